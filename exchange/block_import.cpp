@@ -353,7 +353,7 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, ImportRun& run, bool tell
   // unit (each is moved to its block's corner first: twice its size at
   // most): refused before anything is stored.
   const DxfValueMark largest = DxfLargestValue();
-  if (2.0 * largest.magnitude * std::fabs(s.scale) >= FLT_MAX) {
+  if (2.0 * largest.magnitude * std::fabs(run.scale) >= FLT_MAX) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ui::MessageBoxShow(store::ScreenWindow(),
                        DxfNumberRefusedText(DxfFileName().c_str(), largest.line), road.title,

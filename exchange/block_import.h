@@ -97,6 +97,9 @@ struct ImportRun {
   float placement[2] = {};
   // The unit code of the file's units text.
   int16_t unitCode = kUnitMetric;
+  // File units times this are drawing units: set from the unit code and the
+  // system unit once the blocks are read.
+  float scale = 1.0f;
 };
 
 // A variant's import road.

@@ -131,7 +131,6 @@ void DxfTextCopy(char* field, int size, const char* text) {
 int16_t DxfExchangeReset(int16_t mode) {
   ExchangeState& s = g_state;
   if (mode == kResetAll) {
-    s.scale = 1.0f;
     for (DxfPieceFrame& f : s.frames) f = DxfPieceFrame{};
     s.frameCount = 0;
     for (DxfBlockRecord& b : s.blocks) b = DxfBlockRecord{};

@@ -1,5 +1,5 @@
 // The one exchange state that every exchange command shares: the variant in
-// force, the exchange scale, the header texts, the block table and the piece
+// force, the header texts, the block table and the piece
 // frame table of the AAMA and TIIP variants, the size names of the file
 // being imported with their system sizes, and the working import options.
 // Only one exchange command runs at a time; DxfExchangeReset starts each
@@ -115,7 +115,6 @@ struct DxfImportParams {
 };
 
 struct ExchangeState {
-  float scale = 1.0f;  // file units times this are drawing units
   char header[kDxfHeaderTextCount][kDxfLongText + 1] = {};
   std::array<DxfBlockRecord, kDxfBlockMax + 1> blocks{};  // used from 1
   int16_t blockCount = 0;

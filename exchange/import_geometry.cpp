@@ -177,10 +177,10 @@ struct NotchEntry {
 };
 
 void NotchMarkMake(const NotchEntry& e, const PointF* points, int n, int closing,
-                   int16_t orientation) {
+                   int16_t orientation, float scale) {
   const ExchangeState& s = Exchange();
   const float unit = store::UnitScale();
-  float length = std::fabs(e.length - kDxfNone) < 0.001f ? 0.5f * unit : e.length * s.scale;
+  float length = std::fabs(e.length - kDxfNone) < 0.001f ? 0.5f * unit : e.length * scale;
   if (s.options.notchLengthMode == 2) length = s.options.notchLength;
   if (length <= 0.001f) return;
   const PointF p = e.at;
@@ -352,7 +352,7 @@ int16_t DxfLineStore(PointF a, PointF b, int16_t lineType) {
   return made;
 }
 
-int16_t DxfUnitScaleSet(const ImportRun& run) {
+int16_t DxfUnitScaleSet(ImportRun& run) {
   ExchangeState& s = Exchange();
   // 1. Sizes: an empty size name is the sample size's. A file that names
   // neither keeps the size table as it is: its blocks go to one size of the
@@ -371,7 +371,7 @@ int16_t DxfUnitScaleSet(const ImportRun& run) {
   if (unnamed) DxfUnnamedSizeTell(DxfUnnamedSizeChoose());
   // 2. Scale: file units are millimetres, or inches for INCH and ENGLISH.
   const float unit = run.unitCode == kUnitInch || run.unitCode == kUnitEnglish ? 2.541f : 0.1f;
-  s.scale = unit * store::UnitScale();
+  run.scale = unit * store::UnitScale();
   // 3. Mirrored halves take the room of the whole piece.
   for (int16_t n = 1; n <= s.blockCount; ++n) {
     DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
@@ -421,7 +421,7 @@ int16_t DxfUnitScaleSet(const ImportRun& run) {
     b.frame = frame;
   }
   // 5. Layout in rows, in file units.
-  const float gap = kLayoutGap / s.scale, row = kLayoutRow / s.scale;
+  const float gap = kLayoutGap / run.scale, row = kLayoutRow / run.scale;
   float x = 0.0f, y = 0.0f, rowHeight = 0.0f;
   for (int16_t f = 1; f <= s.frameCount; ++f) {
     DxfPieceFrame& pf = s.frames[static_cast<size_t>(f)];
@@ -456,8 +456,8 @@ void DxfPointsToPiece(const ImportRun& run, PointF* points, int n) {
   if (run.block < 1 || run.block > s.blockCount) return;
   const DxfBlockRecord& b = s.blocks[static_cast<size_t>(run.block)];
   for (int i = 0; i < n; ++i) {
-    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * s.scale + run.placement[0];
-    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * s.scale + run.placement[1];
+    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * run.scale + run.placement[0];
+    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * run.scale + run.placement[1];
   }
 }
 
@@ -484,7 +484,7 @@ int16_t DxfPolylineStore(const PointF* points, int n, int16_t lineType) {
   return 0;
 }
 
-int16_t DxfCurveSplit(const PointF* points, int n, int16_t lineType) {
+int16_t DxfCurveSplit(const ImportRun& run, const PointF* points, int n, int16_t lineType) {
   if (n <= 0) return 0;
   const ExchangeState& s = Exchange();
   const float unit = store::UnitScale();
@@ -561,7 +561,7 @@ int16_t DxfCurveSplit(const PointF* points, int n, int16_t lineType) {
       DxfLineStore(points[open], points[i], lineType);
     else
       CurveMake(points + open, i - open + 1, lineType);
-    for (const NotchEntry& e : notches) NotchMarkMake(e, points, n, i, orientation);
+    for (const NotchEntry& e : notches) NotchMarkMake(e, points, n, i, orientation, run.scale);
     notches.clear();
     open = i;
   }

@@ -95,13 +95,15 @@ int16_t DxfCreatedAt(int i);  // 0-based
 
 // Sizes numbered, scale set, blocks grouped into piece frames and laid out.
 // 1; -1 when the size table could not be written.
-int16_t DxfUnitScaleSet(const ImportRun& run);
+int16_t DxfUnitScaleSet(ImportRun& run);
 // Points of the current block moved into the drawing in place.
 void DxfPointsToPiece(const ImportRun& run, geometry::PointF* points, int n);
 // Reference polylines (kind 8, runs of 15 points); cursor moved on by n.
 int16_t DxfPolylineStore(const geometry::PointF* points, int n, int16_t lineType);
-// Lines, curves and notch marks of an outline; cursor moved on by n.
-int16_t DxfCurveSplit(const geometry::PointF* points, int n, int16_t lineType);
+// Lines, curves and notch marks of an outline (notch lengths from the file
+// in the run's scale); cursor moved on by n.
+int16_t DxfCurveSplit(const ImportRun& run, const geometry::PointF* points, int n,
+                      int16_t lineType);
 // At most 15 through-points of points[0..n) followed by the trim pair (0, 0)
 // into out (17 points of room); *count the through-points.
 int16_t DxfCurveThin(const geometry::PointF* points, int n, geometry::PointF* out, int* count);

@@ -173,7 +173,7 @@ void PolylineMake(const ImportRun& run, int16_t pass, bool lw) {
   if (pass == 1)
     DxfPolylineStore(vertices.data(), static_cast<int>(vertices.size()), 0);
   else
-    DxfCurveSplit(vertices.data(), static_cast<int>(vertices.size()), 0);
+    DxfCurveSplit(run, vertices.data(), static_cast<int>(vertices.size()), 0);
 }
 
 void LineMake(const ImportRun& run, int16_t pass) {
@@ -217,7 +217,7 @@ void CircleMake(const ImportRun& run, int16_t pass) {
   if (pass == 1) return;
   PointF centre{e.x, e.y};
   DxfPointsToPiece(run, &centre, 1);
-  float rec[store::kElementRecFloats] = {centre.x, centre.y, e.radius * Exchange().scale, 0, 0};
+  float rec[store::kElementRecFloats] = {centre.x, centre.y, e.radius * run.scale, 0, 0};
   int16_t aux[store::kElementAuxShorts] = {};
   int16_t attrs[store::kAttrCount] = {};
   DxfElementAttrs(Exchange().currentSize, 7, 0, attrs);

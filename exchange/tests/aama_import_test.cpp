@@ -21,6 +21,7 @@
 #include "files/size_settings.h"
 #include "geometry/curves/curve.h"
 #include "platform/ui/script.h"
+#include "store/environment/environment_settings.h"
 
 namespace exchange {
 namespace {
@@ -129,11 +130,12 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     return AamaImportMake(run);
   }
 
-  // A file point of a block as the import places it.
+  // A file point of a block of a metric file (0.1 drawing units a file
+  // unit) as the import places it.
   static PointF Placed(const DxfBlockRecord& b, PointF p) {
-    const ExchangeState& s = Exchange();
-    return {(p.x + b.insertion[0] - b.box[0]) * s.scale + 10,
-            (p.y + b.insertion[1] - b.box[1]) * s.scale + 20};
+    const float scale = 0.1f * store::UnitScale();
+    return {(p.x + b.insertion[0] - b.box[0]) * scale + 10,
+            (p.y + b.insertion[1] - b.box[1]) * scale + 20};
   }
 
   static bool Inside(const DxfBlockRecord& b, PointF p) {
@@ -171,7 +173,7 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
   EXPECT_STREQ(s.header[kHeaderGradeRule], " JKT RULES");
   EXPECT_STREQ(s.header[kHeaderCreation], " 2026-12-15");
   EXPECT_EQ(run.unitCode, kUnitMetric);
-  EXPECT_FLOAT_EQ(s.scale, 0.1f);
+  EXPECT_FLOAT_EQ(run.scale, 0.1f);
   // S, M and L are no sizes of an empty table: numbered from 1, set 20.
   EXPECT_EQ(files::SizeTableNumber(), 20);
   const std::vector<Element> all = Elements();
@@ -465,7 +467,8 @@ TEST_F(AamaImportTest, FilesOfOtherWritersComeInAsOnePiece) {
     for (const Element& e : Elements()) store::ElementDelete(1, e.number);
     DxfExchangeReset(kResetAll);
     platform::ui::ScriptAppend("box OK\nbox OK");
-    EXPECT_EQ(Import("other.dxf"), 0);
+    ImportRun run;
+    EXPECT_EQ(Import(run, "other.dxf"), 0);
     const std::vector<std::string> boxes = BoxTexts();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Pieces imported: 1.");
@@ -475,7 +478,7 @@ TEST_F(AamaImportTest, FilesOfOtherWritersComeInAsOnePiece) {
     for (const Element& e : Elements())
       if (e.kind == store::kKindLine && e.attrs[store::kAttrSize] < 100)
         cut += Distance({e.rec[0], e.rec[1]}, {e.rec[2], e.rec[3]});
-    EXPECT_GT(cut, 90.0 * Exchange().scale / 0.1f) << "the straight sides came in as lines";
+    EXPECT_GT(cut, 90.0 * run.scale / 0.1f) << "the straight sides came in as lines";
   }
 }
 

@@ -88,7 +88,7 @@ TEST_F(ImportGeometryTest, TheScaleFollowsTheUnitsText) {
     ImportRun run;
     run.unitCode = c.unit;
     DxfUnitScaleSet(run);
-    EXPECT_FLOAT_EQ(Exchange().scale, c.scale * store::UnitScale()) << c.unit;
+    EXPECT_FLOAT_EQ(run.scale, c.scale * store::UnitScale()) << c.unit;
   }
 }
 
@@ -179,7 +179,7 @@ TEST_F(ImportGeometryTest, OutlinesSplitAtTheirCorners) {
     for (const Element& e : Elements()) store::ElementDelete(1, e.number);
     DxfCreatedElements(kCreatedEmpty, 0);
     Chain(c.points, c.kinds);
-    ASSERT_EQ(DxfCurveSplit(c.points.data(), static_cast<int>(c.points.size()), 0), 0);
+    ASSERT_EQ(DxfCurveSplit(ImportRun{}, c.points.data(), static_cast<int>(c.points.size()), 0), 0);
     EXPECT_EQ(OfKind(store::kKindLine).size(), static_cast<size_t>(c.lines));
     EXPECT_EQ(OfKind(store::kKindCurve).size(), static_cast<size_t>(c.curves));
     EXPECT_EQ(DxfCreatedCount(), c.lines + c.curves);
@@ -193,7 +193,7 @@ TEST_F(ImportGeometryTest, OutlinesSplitAtTheirCorners) {
 TEST_F(ImportGeometryTest, CurvePointsOnTheChordGiveTheirEndsAndMidpoint) {
   const std::vector<PointF> run = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
   Chain(run, {1, 2, 2, 1});
-  ASSERT_EQ(DxfCurveSplit(run.data(), 4, 0), 0);
+  ASSERT_EQ(DxfCurveSplit(ImportRun{}, run.data(), 4, 0), 0);
   const std::vector<Element> curves = OfKind(store::kKindCurve);
   ASSERT_EQ(curves.size(), 1u);
   ASSERT_EQ(curves[0].aux[0], 3);
@@ -222,7 +222,7 @@ TEST_F(ImportGeometryTest, NotchMarksStandOnTheInnerSideOrAtTheirAngle) {
     SCOPED_TRACE(c.name);
     for (const Element& e : Elements()) store::ElementDelete(1, e.number);
     Chain(c.points, {}, c.notches, c.angle);
-    ASSERT_EQ(DxfCurveSplit(c.points.data(), static_cast<int>(c.points.size()), 0), 0);
+    ASSERT_EQ(DxfCurveSplit(ImportRun{}, c.points.data(), static_cast<int>(c.points.size()), 0), 0);
     const std::vector<Element> marks = OfKind(store::kKindNotchMark);
     ASSERT_EQ(marks.size(), 1u);
     const std::vector<float>& r = marks[0].rec;
@@ -362,7 +362,8 @@ TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
     Block("FRONT", "", 0, 0, 1000, 500);
     Block("BACK", "", 0, 0, 800, 500);
     prompts.clear();
-    ASSERT_GE(DxfUnitScaleSet(ImportRun{}), 0);
+    ImportRun run;
+    ASSERT_GE(DxfUnitScaleSet(run), 0);
     EXPECT_EQ(DxfUnnamedSize(), c.size);
     EXPECT_EQ(DxfFileSizeCount(), 0) << "no empty name is added";
     EXPECT_FALSE(std::filesystem::exists("$$sizeK.par")) << "the table stays";
@@ -375,7 +376,8 @@ TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
   DxfExchangeReset(kResetAll);
   Block("FRONT", "M", 0, 0, 1000, 500);
   prompts.clear();
-  ASSERT_GE(DxfUnitScaleSet(ImportRun{}), 0);
+  ImportRun named;
+  ASSERT_GE(DxfUnitScaleSet(named), 0);
   EXPECT_TRUE(prompts.empty());
   storetest::TestInputRemove();
 }

@@ -102,11 +102,11 @@ class TiipImportTest : public exporttest::ExportPatternTest {
   // export writes it from the piece's area corner (k·60 - 1, -1) in file
   // units of 0.1, the import lays the block out from the placement.
   PointF Placed(const DxfBlockRecord& b, int k, PointF drawn) const {
-    const ExchangeState& s = Exchange();
+    const float scale = 0.1f * store::UnitScale();
     const PointF file{(drawn.x - (kPieceStep * static_cast<float>(k) - 1)) / 0.1f,
                       (drawn.y + 1) / 0.1f};
-    return {(file.x + b.insertion[0] - b.box[0]) * s.scale + 10,
-            (file.y + b.insertion[1] - b.box[1]) * s.scale + 20};
+    return {(file.x + b.insertion[0] - b.box[0]) * scale + 10,
+            (file.y + b.insertion[1] - b.box[1]) * scale + 20};
   }
 
   // The texts of the boxes shown since the last call.
@@ -369,7 +369,7 @@ TEST_F(TiipImportTest, LineRolesPairsAndMirrorLines) {
     TextWrite("small.dxf", c.file);
     const size_t before = Elements().size();
     ASSERT_EQ(Import(run, "small.dxf"), 0);
-    const float scale = Exchange().scale;
+    const float scale = run.scale;
     int lines = 0, circles = 0;
     const std::vector<Element> all = Elements();
     for (size_t i = before; i < all.size(); ++i) {
@@ -413,8 +413,9 @@ TEST_F(TiipImportTest, LineTypesGiveLineStylesFromVersionOneOne) {
     for (int i = 0; i < 6; ++i) body += FileLine(5, 100, 100 + 10 * i, 200, 100 + 10 * i, types[i]);
     TextWrite("types.dxf", SmallFile(body));
     const size_t before = Elements().size();
-    ASSERT_EQ(Import("types.dxf"), 0);
-    const float scale = Exchange().scale;
+    ImportRun run;
+    ASSERT_EQ(Import(run, "types.dxf"), 0);
+    const float scale = run.scale;
     std::vector<int16_t> styles;
     const std::vector<Element> all = Elements();
     for (size_t i = before; i < all.size(); ++i) {
@@ -480,7 +481,8 @@ TEST_F(TiipImportTest, PieceTextsStandInsideTheOutline) {
     o.pieceTextHeight = 2;
     TextWrite("texts.dxf", SmallFile(""));
     const size_t before = Elements().size();
-    ASSERT_EQ(Import("texts.dxf"), 0);
+    ImportRun run;
+    ASSERT_EQ(Import(run, "texts.dxf"), 0);
     std::vector<Element> texts;
     const std::vector<Element> all = Elements();
     for (size_t i = before; i < all.size(); ++i)
@@ -489,7 +491,7 @@ TEST_F(TiipImportTest, PieceTextsStandInsideTheOutline) {
     // The outline is 1,000 file units square, laid out from (10, 20): the
     // anchor at its middle (the vertical sample 0.01 right of it), lowered
     // by (count div 2) pitches.
-    const float middle = 500 * Exchange().scale;
+    const float middle = 500 * run.scale;
     const float h = 2 * store::UnitScale(), pitch = 1.2f * h;
     const float lowered = static_cast<float>(c.texts.size() / 2) * pitch;
     for (size_t i = 0; i < texts.size(); ++i) {

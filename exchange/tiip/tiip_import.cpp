@@ -192,7 +192,7 @@ void PolylineMake(const ImportRun& run, int16_t pass) {
   if (pass == 1)
     DxfPolylineStore(points.data(), static_cast<int>(points.size()), head.lineType);
   else
-    DxfCurveSplit(points.data(), static_cast<int>(points.size()), head.lineType);
+    DxfCurveSplit(run, points.data(), static_cast<int>(points.size()), head.lineType);
 }
 
 void LineMake(ImportRun& run, int16_t pass) {
@@ -282,7 +282,7 @@ void TextMake(const ImportRun& run, int16_t pass) {
   PointF at{e.x, e.y};
   DxfPointsToPiece(run, &at, 1);
   const int16_t settings[4] = {0, 1, 1, 1};
-  TextMakeAt(at, e.height * s.scale * s.options.fileTextFactor, e.angle, value, settings);
+  TextMakeAt(at, e.height * run.scale * s.options.fileTextFactor, e.angle, value, settings);
 }
 
 // The points of the block's first polyline, moved into the drawing.
