@@ -142,7 +142,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   DxfImportPointTable(kPointsEmpty, 0, 0.0f, 0.0f, 0, 0, 0.0f, 0.0f, 0);
   s.options.notchLength = 0.5f;
   s.options.notchLengthMode = 2;
-  s.currentSize = 0;
   return 0;
 }
 

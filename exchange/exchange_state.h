@@ -120,7 +120,6 @@ struct ExchangeState {
   int16_t blockCount = 0;
   std::array<DxfPieceFrame, kDxfFrameMax + 1> frames{};  // used from 1
   int16_t frameCount = 0;
-  int16_t currentSize = 0;  // the size number of the block being made
   DxfImportParams options;  // the working copy
 };
 ExchangeState& Exchange();
@@ -132,8 +131,8 @@ ExchangeState& Exchange();
 float& TiipVersionNumber();
 
 // Mode 0 resets everything; any other mode only what one import run uses
-// (the created-element list, the point table, the notch options and the
-// size being made). Returns 0.
+// (the created-element list, the point table and the notch options).
+// Returns 0.
 inline constexpr int16_t kResetAll = 0;
 inline constexpr int16_t kResetRun = 1;
 int16_t DxfExchangeReset(int16_t mode);

@@ -22,6 +22,7 @@
 #include "geometry/curves/curve.h"
 #include "platform/ui/script.h"
 #include "store/environment/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace exchange {
 namespace {
@@ -95,11 +96,11 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     drills_.clear();
     ExchangeHooks hooks;
     hooks.grainLine = [this](PointF a, PointF b) {
-      grains_.push_back({a, b, Exchange().currentSize});
+      grains_.push_back({a, b, store::DrawAttrsCurrent().size});
       return std::vector<int16_t>{};
     };
     hooks.drillMark = [this](PointF centre, float diameter) {
-      drills_.push_back({centre, {diameter, 0}, Exchange().currentSize});
+      drills_.push_back({centre, {diameter, 0}, store::DrawAttrsCurrent().size});
       return std::vector<int16_t>{};
     };
     ExchangeHooksSet(hooks);
@@ -163,8 +164,14 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
   const std::vector<Written> written = RecordRead("garment.txt");
   ASSERT_EQ(written.size(), 6u);
   platform::ui::ScriptAppend("box OK");
+  store::DrawAttrsCurrent().size = 50;
+  store::DrawAttrsCurrent().colour = 2;
   ImportRun run;
   ASSERT_EQ(Import(run, "garment.dxf"), 0);
+  // The grain lines and drill marks were made in their blocks' sizes (see
+  // below); the drawing's own size and colour are back as they were.
+  EXPECT_EQ(store::DrawAttrsCurrent().size, 50);
+  EXPECT_EQ(store::DrawAttrsCurrent().colour, 2);
   const ExchangeState& s = Exchange();
   EXPECT_EQ(s.blockCount, 8) << "the two empty blocks of the writer and six pieces";
   // These texts keep their blanks, the one after the colon too.
@@ -251,7 +258,7 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
     for (const PointF d : w.drills) {
       const PointF at = Placed(*b, d);
       int found = 0;
-      for (const Grain& m : drills_) found += Distance(m.a, at) < 0.01f ? 1 : 0;
+      for (const Grain& m : drills_) found += Distance(m.a, at) < 0.01f && m.size == size ? 1 : 0;
       EXPECT_EQ(found, 1) << "drill " << d.x << " " << d.y;
     }
     // The internal and sew lines, as lines of the block's size.
@@ -316,7 +323,7 @@ TEST_F(AamaImportTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
       {"1e308", "1e308", "METRIC"}, {"1 and 60 zeros", sixty, "METRIC"}, {"NaN", "NaN", "METRIC"},
       {"inf", "inf", "METRIC"},     {"3.4e38 inches", "3.4e38", "INCH"},
   };
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   ASSERT_NE(line, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,7 +442,7 @@ TEST_F(AamaImportTest, BadFilesAreRefusedAndLeaveTheDrawingAsItWas) {
       {"a binary file", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + garment, "binary", false},
   };
   // What the drawing holds before: one line.
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   ASSERT_NE(line, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 #include "geometry/curves/curve.h"
 #include "platform/ui/script.h"
 #include "store/elements/element_records.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace exchange {
 namespace {
@@ -67,17 +68,17 @@ class TiipImportTest : public exporttest::ExportPatternTest {
     ExchangeHooks hooks;
     // A grain line is one line element, as the editing tool makes it.
     hooks.grainLine = [this](PointF a, PointF b) {
-      grains_.push_back({a, b, Exchange().currentSize});
+      grains_.push_back({a, b, store::DrawAttrsCurrent().size});
       float rec[store::kElementRecFloats] = {a.x, a.y, b.x, b.y};
       int16_t aux[store::kElementAuxShorts] = {};
-      int16_t attrs[store::kAttrCount] = {Exchange().currentSize, 7, 1, 1, 0, 0};
+      int16_t attrs[store::kAttrCount] = {store::DrawAttrsCurrent().size, 7, 1, 1, 0, 0};
       int16_t made = 0;
       store::ElementStore(1, store::kKindLine, attrs, rec, aux, &made);
       grainElements_.push_back(made);
       return std::vector<int16_t>{made};
     };
     hooks.drillMark = [this](PointF centre, float diameter) {
-      drills_.push_back({centre, {diameter, 0}, Exchange().currentSize});
+      drills_.push_back({centre, {diameter, 0}, store::DrawAttrsCurrent().size});
       return std::vector<int16_t>{};
     };
     ExchangeHooksSet(hooks);
@@ -539,7 +540,7 @@ TEST_F(TiipImportTest, BadFilesAreRefused) {
       {"a CIRCLE in a block", SmallFile("  0\nCIRCLE\n  8\n1\n 10\n5\n 20\n5\n 40\n2\n")},
       {"no BLOCKS section", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n"},
   };
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DxfExchangeReset(kResetAll);
@@ -560,7 +561,7 @@ TEST_F(TiipImportTest, BadFilesAreRefused) {
 // A coordinate no float holds is refused where the file gives it, with the
 // file's name and line; the drawing keeps what it held.
 TEST_F(TiipImportTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   for (const std::string& value : {std::string("1e308"), "1" + std::string(60, '0'),
                                    std::string("nan"), std::string("-Inf")}) {
     SCOPED_TRACE(value);
