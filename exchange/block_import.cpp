@@ -18,6 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/values/heap_slot_modes.h"
 #include "store/elements/pick_grid.h"
 #include "store/screen_services.h"
@@ -182,11 +183,20 @@ bool DxfBlockMakeBegin(ImportRun& run, int16_t n, int16_t record) {
   DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
   run.block = n;
   if (DxfFilePosition(kDxfPositionRestore, &b.bodyPosition) != 0) return false;
-  s.currentSize =
-      b.sizeName[0] == 0 ? DxfUnnamedSize() : DxfFileSizeList(kSizeListFind, b.sizeName);
+  run.size = b.sizeName[0] == 0 ? DxfUnnamedSize() : DxfFileSizeList(kSizeListFind, b.sizeName);
   DxfCreatedElements(kCreatedEmpty, 0);
   if (DxfImportPointTable(kPointsLoad, record, 0, 0, 0, 0, 0, 0, 0) != 0) return false;
   return DxfBlockHeaderRead(nullptr) == kReadDone;
+}
+
+std::vector<int16_t> DxfBlockMarkMake(const ImportRun& run,
+                                      const std::function<std::vector<int16_t>()>& make) {
+  const store::DrawAttrs saved = store::DrawAttrsCurrent();
+  store::DrawAttrsCurrent().size = run.size;
+  store::DrawAttrsCurrent().colour = kDxfPieceColour;
+  std::vector<int16_t> made = make();
+  store::DrawAttrsCurrent() = saved;
+  return made;
 }
 
 bool DxfKeyValue(const char* text, char* key, char* value) {
@@ -353,7 +363,7 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, ImportRun& run, bool tell
   // unit (each is moved to its block's corner first: twice its size at
   // most): refused before anything is stored.
   const DxfValueMark largest = DxfLargestValue();
-  if (2.0 * largest.magnitude * std::fabs(s.scale) >= FLT_MAX) {
+  if (2.0 * largest.magnitude * std::fabs(run.scale) >= FLT_MAX) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ui::MessageBoxShow(store::ScreenWindow(),
                        DxfNumberRefusedText(DxfFileName().c_str(), largest.line), road.title,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,18 @@ struct ImportRun {
   float placement[2] = {};
   // The unit code of the file's units text.
   int16_t unitCode = kUnitMetric;
+  // File units times this are drawing units: set from the unit code and the
+  // system unit once the blocks are read.
+  float scale = 1.0f;
+  // The size number of the block being made (0 before the first).
+  int16_t size = 0;
 };
+
+// Grain lines and drill marks are made by editing operations, which store
+// in the drawing's current size and colour: the block's size and the piece
+// colour are in force during the call, restored after. What it made.
+std::vector<int16_t> DxfBlockMarkMake(const ImportRun& run,
+                                      const std::function<std::vector<int16_t>()>& make);
 
 // A variant's import road.
 struct DxfImportRoad {

@@ -131,7 +131,6 @@ void DxfTextCopy(char* field, int size, const char* text) {
 int16_t DxfExchangeReset(int16_t mode) {
   ExchangeState& s = g_state;
   if (mode == kResetAll) {
-    s.scale = 1.0f;
     for (DxfPieceFrame& f : s.frames) f = DxfPieceFrame{};
     s.frameCount = 0;
     for (DxfBlockRecord& b : s.blocks) b = DxfBlockRecord{};
@@ -143,7 +142,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   DxfImportPointTable(kPointsEmpty, 0, 0.0f, 0.0f, 0, 0, 0.0f, 0.0f, 0);
   s.options.notchLength = 0.5f;
   s.options.notchLengthMode = 2;
-  s.currentSize = 0;
   return 0;
 }
 

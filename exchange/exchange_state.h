@@ -1,5 +1,5 @@
 // The one exchange state that every exchange command shares: the variant in
-// force, the exchange scale, the header texts, the block table and the piece
+// force, the header texts, the block table and the piece
 // frame table of the AAMA and TIIP variants, the size names of the file
 // being imported with their system sizes, and the working import options.
 // Only one exchange command runs at a time; DxfExchangeReset starts each
@@ -115,13 +115,11 @@ struct DxfImportParams {
 };
 
 struct ExchangeState {
-  float scale = 1.0f;  // file units times this are drawing units
   char header[kDxfHeaderTextCount][kDxfLongText + 1] = {};
   std::array<DxfBlockRecord, kDxfBlockMax + 1> blocks{};  // used from 1
   int16_t blockCount = 0;
   std::array<DxfPieceFrame, kDxfFrameMax + 1> frames{};  // used from 1
   int16_t frameCount = 0;
-  int16_t currentSize = 0;  // the size number of the block being made
   DxfImportParams options;  // the working copy
 };
 ExchangeState& Exchange();
@@ -133,8 +131,8 @@ ExchangeState& Exchange();
 float& TiipVersionNumber();
 
 // Mode 0 resets everything; any other mode only what one import run uses
-// (the created-element list, the point table, the notch options and the
-// size being made). Returns 0.
+// (the created-element list, the point table and the notch options).
+// Returns 0.
 inline constexpr int16_t kResetAll = 0;
 inline constexpr int16_t kResetRun = 1;
 int16_t DxfExchangeReset(int16_t mode);

@@ -47,7 +47,7 @@ constexpr float kLayoutGap = 15.0f;
 constexpr float kLayoutRow = 300.0f;
 // Element colours of what the import makes.
 constexpr int16_t kColourReference = 4;
-constexpr int16_t kColourPiece = 7;
+constexpr int16_t kColourPiece = kDxfPieceColour;
 // Owner code of an imported notch mark.
 constexpr int16_t kOwnerImportNotch = 33;
 
@@ -154,7 +154,7 @@ void Listed(int16_t element) {
 }
 
 // A curve element through the thinned points of a run.
-void CurveMake(const PointF* points, int n, int16_t lineType) {
+void CurveMake(int16_t size, const PointF* points, int n, int16_t lineType) {
   PointF through[kDxfNotchEntryMax] = {};
   int count = 0;
   DxfCurveThin(points, n, through, &count);
@@ -165,7 +165,7 @@ void CurveMake(const PointF* points, int n, int16_t lineType) {
   }
   int16_t aux[store::kElementAuxShorts] = {static_cast<int16_t>(count)};
   int16_t attrs[store::kAttrCount] = {};
-  DxfElementAttrs(Exchange().currentSize, kColourPiece, lineType, attrs);
+  DxfElementAttrs(size, kColourPiece, lineType, attrs);
   Listed(ElementMake(store::kKindCurve, attrs, rec, aux));
 }
 
@@ -177,10 +177,10 @@ struct NotchEntry {
 };
 
 void NotchMarkMake(const NotchEntry& e, const PointF* points, int n, int closing,
-                   int16_t orientation) {
+                   int16_t orientation, int16_t size, float scale) {
   const ExchangeState& s = Exchange();
   const float unit = store::UnitScale();
-  float length = std::fabs(e.length - kDxfNone) < 0.001f ? 0.5f * unit : e.length * s.scale;
+  float length = std::fabs(e.length - kDxfNone) < 0.001f ? 0.5f * unit : e.length * scale;
   if (s.options.notchLengthMode == 2) length = s.options.notchLength;
   if (length <= 0.001f) return;
   const PointF p = e.at;
@@ -206,7 +206,7 @@ void NotchMarkMake(const NotchEntry& e, const PointF* points, int n, int closing
   float rec[store::kElementRecFloats] = {q.x, q.y, p.x, p.y, q.x, q.y};
   int16_t aux[store::kElementAuxShorts] = {};
   int16_t attrs[store::kAttrCount] = {};
-  DxfElementAttrs(s.currentSize, kColourPiece, 0, attrs);
+  DxfElementAttrs(size, kColourPiece, 0, attrs);
   const int16_t made = ElementMake(store::kKindNotchMark, attrs, rec, aux);
   if (made == 0) return;
   int16_t owner = kOwnerImportNotch;
@@ -342,17 +342,17 @@ void DxfElementAttrs(int16_t size, int16_t colour, int16_t lineType, int16_t* at
   attrs[store::kAttrGroup] = 0;
 }
 
-int16_t DxfLineStore(PointF a, PointF b, int16_t lineType) {
+int16_t DxfLineStore(const ImportRun& run, PointF a, PointF b, int16_t lineType) {
   float rec[store::kElementRecFloats] = {a.x, a.y, b.x, b.y};
   int16_t aux[store::kElementAuxShorts] = {};
   int16_t attrs[store::kAttrCount] = {};
-  DxfElementAttrs(Exchange().currentSize, kColourPiece, lineType, attrs);
+  DxfElementAttrs(run.size, kColourPiece, lineType, attrs);
   const int16_t made = ElementMake(store::kKindLine, attrs, rec, aux);
   Listed(made);
   return made;
 }
 
-int16_t DxfUnitScaleSet(const ImportRun& run) {
+int16_t DxfUnitScaleSet(ImportRun& run) {
   ExchangeState& s = Exchange();
   // 1. Sizes: an empty size name is the sample size's. A file that names
   // neither keeps the size table as it is: its blocks go to one size of the
@@ -371,7 +371,7 @@ int16_t DxfUnitScaleSet(const ImportRun& run) {
   if (unnamed) DxfUnnamedSizeTell(DxfUnnamedSizeChoose());
   // 2. Scale: file units are millimetres, or inches for INCH and ENGLISH.
   const float unit = run.unitCode == kUnitInch || run.unitCode == kUnitEnglish ? 2.541f : 0.1f;
-  s.scale = unit * store::UnitScale();
+  run.scale = unit * store::UnitScale();
   // 3. Mirrored halves take the room of the whole piece.
   for (int16_t n = 1; n <= s.blockCount; ++n) {
     DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
@@ -421,7 +421,7 @@ int16_t DxfUnitScaleSet(const ImportRun& run) {
     b.frame = frame;
   }
   // 5. Layout in rows, in file units.
-  const float gap = kLayoutGap / s.scale, row = kLayoutRow / s.scale;
+  const float gap = kLayoutGap / run.scale, row = kLayoutRow / run.scale;
   float x = 0.0f, y = 0.0f, rowHeight = 0.0f;
   for (int16_t f = 1; f <= s.frameCount; ++f) {
     DxfPieceFrame& pf = s.frames[static_cast<size_t>(f)];
@@ -456,21 +456,20 @@ void DxfPointsToPiece(const ImportRun& run, PointF* points, int n) {
   if (run.block < 1 || run.block > s.blockCount) return;
   const DxfBlockRecord& b = s.blocks[static_cast<size_t>(run.block)];
   for (int i = 0; i < n; ++i) {
-    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * s.scale + run.placement[0];
-    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * s.scale + run.placement[1];
+    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * run.scale + run.placement[0];
+    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * run.scale + run.placement[1];
   }
 }
 
-int16_t DxfPolylineStore(const PointF* points, int n, int16_t lineType) {
+int16_t DxfPolylineStore(const ImportRun& run, const PointF* points, int n, int16_t lineType) {
   if (n <= 0) return 0;
   DxfPointRecord skipped;
   for (int i = 0; i < n; ++i) DxfPointNext(&skipped);
   int16_t attrs[store::kAttrCount] = {};
-  DxfElementAttrs(static_cast<int16_t>(Exchange().currentSize + 100), kColourReference, lineType,
-                  attrs);
-  const int run = store::kCurveMaxPoints;
-  for (int first = 0;; first += run - 1) {
-    const int last = std::min(first + run - 1, n - 1);
+  DxfElementAttrs(static_cast<int16_t>(run.size + 100), kColourReference, lineType, attrs);
+  const int span = store::kCurveMaxPoints;
+  for (int first = 0;; first += span - 1) {
+    const int last = std::min(first + span - 1, n - 1);
     float rec[2 * store::kCurveMaxPoints] = {};
     int count = 0;
     for (int i = first; i <= last; ++i, ++count) {
@@ -484,7 +483,7 @@ int16_t DxfPolylineStore(const PointF* points, int n, int16_t lineType) {
   return 0;
 }
 
-int16_t DxfCurveSplit(const PointF* points, int n, int16_t lineType) {
+int16_t DxfCurveSplit(const ImportRun& run, const PointF* points, int n, int16_t lineType) {
   if (n <= 0) return 0;
   const ExchangeState& s = Exchange();
   const float unit = store::UnitScale();
@@ -558,10 +557,11 @@ int16_t DxfCurveSplit(const PointF* points, int n, int16_t lineType) {
     int active = 0;
     for (int k = open; k <= i; ++k) active += at(k) % 10 != 0 ? 1 : 0;
     if (active <= 2)
-      DxfLineStore(points[open], points[i], lineType);
+      DxfLineStore(run, points[open], points[i], lineType);
     else
-      CurveMake(points + open, i - open + 1, lineType);
-    for (const NotchEntry& e : notches) NotchMarkMake(e, points, n, i, orientation);
+      CurveMake(run.size, points + open, i - open + 1, lineType);
+    for (const NotchEntry& e : notches)
+      NotchMarkMake(e, points, n, i, orientation, run.size, run.scale);
     notches.clear();
     open = i;
   }

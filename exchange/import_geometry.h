@@ -23,6 +23,8 @@ inline constexpr int kDxfNotchEntryMax = 100;
 // Attribute values that mean "none" or "leave unchanged".
 inline constexpr int16_t kDxfKeep = 999;
 inline constexpr float kDxfNone = 999.0f;
+// The colour of the elements of an imported piece.
+inline constexpr int16_t kDxfPieceColour = 7;
 
 // One point of the import point table, 30 bytes in "INPORT.TMP":
 //
@@ -95,13 +97,16 @@ int16_t DxfCreatedAt(int i);  // 0-based
 
 // Sizes numbered, scale set, blocks grouped into piece frames and laid out.
 // 1; -1 when the size table could not be written.
-int16_t DxfUnitScaleSet(const ImportRun& run);
+int16_t DxfUnitScaleSet(ImportRun& run);
 // Points of the current block moved into the drawing in place.
 void DxfPointsToPiece(const ImportRun& run, geometry::PointF* points, int n);
 // Reference polylines (kind 8, runs of 15 points); cursor moved on by n.
-int16_t DxfPolylineStore(const geometry::PointF* points, int n, int16_t lineType);
-// Lines, curves and notch marks of an outline; cursor moved on by n.
-int16_t DxfCurveSplit(const geometry::PointF* points, int n, int16_t lineType);
+int16_t DxfPolylineStore(const ImportRun& run, const geometry::PointF* points, int n,
+                         int16_t lineType);
+// Lines, curves and notch marks of an outline (notch lengths from the file
+// in the run's scale); cursor moved on by n.
+int16_t DxfCurveSplit(const ImportRun& run, const geometry::PointF* points, int n,
+                      int16_t lineType);
 // At most 15 through-points of points[0..n) followed by the trim pair (0, 0)
 // into out (17 points of room); *count the through-points.
 int16_t DxfCurveThin(const geometry::PointF* points, int n, geometry::PointF* out, int* count);
@@ -114,8 +119,9 @@ int16_t DxfLineStyleOf(int16_t lineType);
 // The element attributes of what the import makes: size, colour, pen kind,
 // line style of the line type passed by the variant.
 void DxfElementAttrs(int16_t size, int16_t colour, int16_t lineType, int16_t* attrs);
-// A line element made and listed; its number or 0.
-int16_t DxfLineStore(geometry::PointF a, geometry::PointF b, int16_t lineType);
+// A line element of the run's block made and listed; its number or 0.
+int16_t DxfLineStore(const ImportRun& run, geometry::PointF a, geometry::PointF b,
+                     int16_t lineType);
 
 // With the mirror option on and a mirror line in the current block: a copy
 // of every listed element mirrored about that line (moved into the

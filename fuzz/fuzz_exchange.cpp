@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_support.h"
 #include "geometry/values/value_constructors.h"
 #include "store/elements/element_ops.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace fuzz {
 
@@ -22,7 +23,7 @@ void ExchangeStart() {
   hooks.grainLine = [](geometry::PointF a, geometry::PointF b) {
     float rec[store::kElementRecFloats] = {a.x, a.y, b.x, b.y};
     int16_t aux[store::kElementAuxShorts] = {};
-    int16_t attrs[store::kAttrCount] = {exchange::Exchange().currentSize, 7, 1, 1, 0, 0};
+    int16_t attrs[store::kAttrCount] = {store::DrawAttrsCurrent().size, 7, 1, 1, 0, 0};
     int16_t made = 0;
     store::ElementStore(1, store::kKindLine, attrs, rec, aux, &made);
     return std::vector<int16_t>{made};

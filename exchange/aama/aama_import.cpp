@@ -171,9 +171,9 @@ void PolylineMake(const ImportRun& run, int16_t pass, bool lw) {
   if (PolylineFetch(&head, &vertices, lw) != kReadDone) return;
   DxfPointsToPiece(run, vertices.data(), static_cast<int>(vertices.size()));
   if (pass == 1)
-    DxfPolylineStore(vertices.data(), static_cast<int>(vertices.size()), 0);
+    DxfPolylineStore(run, vertices.data(), static_cast<int>(vertices.size()), 0);
   else
-    DxfCurveSplit(vertices.data(), static_cast<int>(vertices.size()), 0);
+    DxfCurveSplit(run, vertices.data(), static_cast<int>(vertices.size()), 0);
 }
 
 void LineMake(const ImportRun& run, int16_t pass) {
@@ -188,10 +188,11 @@ void LineMake(const ImportRun& run, int16_t pass) {
   if (e.layer == kLayerGrain) {
     const ExchangeHooks& hooks = ExchangeHooksGet();
     if (!hooks.grainLine) return;
-    for (const int16_t made : hooks.grainLine(ends[0], ends[1]))
+    for (const int16_t made :
+         DxfBlockMarkMake(run, [&] { return hooks.grainLine(ends[0], ends[1]); }))
       DxfCreatedElements(kCreatedAdd, made);
   } else if (e.layer == kLayerInternal || e.layer == kLayerMirror || e.layer == kLayerSew) {
-    DxfLineStore(ends[0], ends[1], 0);
+    DxfLineStore(run, ends[0], ends[1], 0);
   }
 }
 
@@ -207,7 +208,9 @@ void PointMake(const ImportRun& run, int16_t pass) {
   DxfPointsToPiece(run, &centre, 1);
   const ExchangeHooks& hooks = ExchangeHooksGet();
   if (!hooks.drillMark) return;
-  for (const int16_t made : hooks.drillMark(centre, Exchange().options.drillSize))
+  const float diameter = Exchange().options.drillSize;
+  for (const int16_t made :
+       DxfBlockMarkMake(run, [&] { return hooks.drillMark(centre, diameter); }))
     DxfCreatedElements(kCreatedAdd, made);
 }
 
@@ -217,10 +220,10 @@ void CircleMake(const ImportRun& run, int16_t pass) {
   if (pass == 1) return;
   PointF centre{e.x, e.y};
   DxfPointsToPiece(run, &centre, 1);
-  float rec[store::kElementRecFloats] = {centre.x, centre.y, e.radius * Exchange().scale, 0, 0};
+  float rec[store::kElementRecFloats] = {centre.x, centre.y, e.radius * run.scale, 0, 0};
   int16_t aux[store::kElementAuxShorts] = {};
   int16_t attrs[store::kAttrCount] = {};
-  DxfElementAttrs(Exchange().currentSize, 7, 0, attrs);
+  DxfElementAttrs(run.size, kDxfPieceColour, 0, attrs);
   int16_t made = 0;
   if (store::ElementStore(1, store::kKindArc, attrs, rec, aux, &made) == 0 && made != 0)
     DxfCreatedElements(kCreatedAdd, made);
@@ -254,7 +257,7 @@ void PieceTextsMake(const ImportRun& run, int16_t pass, const DxfBlockRecord& b)
     aux[4] = length;
     std::memcpy(aux + 5, text.data(), static_cast<size_t>(length));
     int16_t attrs[store::kAttrCount] = {};
-    DxfElementAttrs(Exchange().currentSize, 7, 0, attrs);
+    DxfElementAttrs(run.size, kDxfPieceColour, 0, attrs);
     int16_t made = 0;
     if (store::ElementStore(1, store::kKindText, attrs, rec, aux, &made) == 0 && made != 0)
       DxfCreatedElements(kCreatedAdd, made);

@@ -685,8 +685,10 @@ void LayoutAdvance(double startX, DxfInBox* b, DxfInBox* row, double u) {
   b->v[2] = std::max(b->v[2], b->v[0]);
 }
 
-void AreaAdd(const DxfInTables& t, int piece, const DxfInBox& b, double u) {
-  if (!DxfInOptionsGet().areas) return;
+// Only the pieces of a TIIP or AAMA file get areas, as their own run's
+// options ask: the area choice a plain run keeps from them is never read.
+void AreaAdd(const DxfInTables& t, const DxfInOptions& o, int piece, const DxfInBox& b, double u) {
+  if (!o.areas) return;
   store::AreaTable& areas = store::AreaTableMain();
   if (areas.count >= kAreasMax) return;
   char* areaName = areas.names[areas.count];
@@ -955,7 +957,7 @@ int16_t DxfInElementsMake(DxfInTables& t, geometry::PointF p, const DxfInBox& dr
     if (unnamed) {
       for (size_t i : candidates) {
         makeBlock(t.blocks[i]);
-        AreaAdd(t, -1, place, u);
+        AreaAdd(t, o, -1, place, u);
         LayoutAdvance(p.x, &place, &row, u);
       }
       continue;
@@ -979,7 +981,7 @@ int16_t DxfInElementsMake(DxfInTables& t, geometry::PointF p, const DxfInBox& dr
           }
         }
         if (!any) continue;
-        AreaAdd(t, q, place, u);
+        AreaAdd(t, o, q, place, u);
         LayoutAdvance(p.x, &place, &row, u);
       }
       if (candidates.size() == before) break;

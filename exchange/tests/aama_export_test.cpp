@@ -327,8 +327,8 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
     const float w = 20.0f + 2.0f * (size - 1), h = 30.0f + 2.0f * (size - 1);
     // The block's box placed as the import places it.
     auto placed = [&](float x, float y) {
-      return PointF{(x + b.insertion[0] - b.box[0]) * s.scale + run.placement[0],
-                    (y + b.insertion[1] - b.box[1]) * s.scale + run.placement[1]};
+      return PointF{(x + b.insertion[0] - b.box[0]) * run.scale + run.placement[0],
+                    (y + b.insertion[1] - b.box[1]) * run.scale + run.placement[1]};
     };
     const PointF lo = placed(b.box[0], b.box[1]), hi = placed(b.box[2], b.box[3]);
     float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};

@@ -21,6 +21,8 @@
 #include "files/size_settings.h"
 #include "geometry/curves/curve.h"
 #include "platform/ui/script.h"
+#include "store/environment/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace exchange {
 namespace {
@@ -94,11 +96,11 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     drills_.clear();
     ExchangeHooks hooks;
     hooks.grainLine = [this](PointF a, PointF b) {
-      grains_.push_back({a, b, Exchange().currentSize});
+      grains_.push_back({a, b, store::DrawAttrsCurrent().size});
       return std::vector<int16_t>{};
     };
     hooks.drillMark = [this](PointF centre, float diameter) {
-      drills_.push_back({centre, {diameter, 0}, Exchange().currentSize});
+      drills_.push_back({centre, {diameter, 0}, store::DrawAttrsCurrent().size});
       return std::vector<int16_t>{};
     };
     ExchangeHooksSet(hooks);
@@ -129,11 +131,12 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     return AamaImportMake(run);
   }
 
-  // A file point of a block as the import places it.
+  // A file point of a block of a metric file (0.1 drawing units a file
+  // unit) as the import places it.
   static PointF Placed(const DxfBlockRecord& b, PointF p) {
-    const ExchangeState& s = Exchange();
-    return {(p.x + b.insertion[0] - b.box[0]) * s.scale + 10,
-            (p.y + b.insertion[1] - b.box[1]) * s.scale + 20};
+    const float scale = 0.1f * store::UnitScale();
+    return {(p.x + b.insertion[0] - b.box[0]) * scale + 10,
+            (p.y + b.insertion[1] - b.box[1]) * scale + 20};
   }
 
   static bool Inside(const DxfBlockRecord& b, PointF p) {
@@ -161,8 +164,14 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
   const std::vector<Written> written = RecordRead("garment.txt");
   ASSERT_EQ(written.size(), 6u);
   platform::ui::ScriptAppend("box OK");
+  store::DrawAttrsCurrent().size = 50;
+  store::DrawAttrsCurrent().colour = 2;
   ImportRun run;
   ASSERT_EQ(Import(run, "garment.dxf"), 0);
+  // The grain lines and drill marks were made in their blocks' sizes (see
+  // below); the drawing's own size and colour are back as they were.
+  EXPECT_EQ(store::DrawAttrsCurrent().size, 50);
+  EXPECT_EQ(store::DrawAttrsCurrent().colour, 2);
   const ExchangeState& s = Exchange();
   EXPECT_EQ(s.blockCount, 8) << "the two empty blocks of the writer and six pieces";
   // These texts keep their blanks, the one after the colon too.
@@ -171,7 +180,7 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
   EXPECT_STREQ(s.header[kHeaderGradeRule], " JKT RULES");
   EXPECT_STREQ(s.header[kHeaderCreation], " 2026-12-15");
   EXPECT_EQ(run.unitCode, kUnitMetric);
-  EXPECT_FLOAT_EQ(s.scale, 0.1f);
+  EXPECT_FLOAT_EQ(run.scale, 0.1f);
   // S, M and L are no sizes of an empty table: numbered from 1, set 20.
   EXPECT_EQ(files::SizeTableNumber(), 20);
   const std::vector<Element> all = Elements();
@@ -249,7 +258,7 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
     for (const PointF d : w.drills) {
       const PointF at = Placed(*b, d);
       int found = 0;
-      for (const Grain& m : drills_) found += Distance(m.a, at) < 0.01f ? 1 : 0;
+      for (const Grain& m : drills_) found += Distance(m.a, at) < 0.01f && m.size == size ? 1 : 0;
       EXPECT_EQ(found, 1) << "drill " << d.x << " " << d.y;
     }
     // The internal and sew lines, as lines of the block's size.
@@ -314,7 +323,7 @@ TEST_F(AamaImportTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
       {"1e308", "1e308", "METRIC"}, {"1 and 60 zeros", sixty, "METRIC"}, {"NaN", "NaN", "METRIC"},
       {"inf", "inf", "METRIC"},     {"3.4e38 inches", "3.4e38", "INCH"},
   };
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   ASSERT_NE(line, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,7 +442,7 @@ TEST_F(AamaImportTest, BadFilesAreRefusedAndLeaveTheDrawingAsItWas) {
       {"a binary file", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + garment, "binary", false},
   };
   // What the drawing holds before: one line.
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   ASSERT_NE(line, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,7 +474,8 @@ TEST_F(AamaImportTest, FilesOfOtherWritersComeInAsOnePiece) {
     for (const Element& e : Elements()) store::ElementDelete(1, e.number);
     DxfExchangeReset(kResetAll);
     platform::ui::ScriptAppend("box OK\nbox OK");
-    EXPECT_EQ(Import("other.dxf"), 0);
+    ImportRun run;
+    EXPECT_EQ(Import(run, "other.dxf"), 0);
     const std::vector<std::string> boxes = BoxTexts();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Pieces imported: 1.");
@@ -475,7 +485,7 @@ TEST_F(AamaImportTest, FilesOfOtherWritersComeInAsOnePiece) {
     for (const Element& e : Elements())
       if (e.kind == store::kKindLine && e.attrs[store::kAttrSize] < 100)
         cut += Distance({e.rec[0], e.rec[1]}, {e.rec[2], e.rec[3]});
-    EXPECT_GT(cut, 90.0 * Exchange().scale / 0.1f) << "the straight sides came in as lines";
+    EXPECT_GT(cut, 90.0 * run.scale / 0.1f) << "the straight sides came in as lines";
   }
 }
 

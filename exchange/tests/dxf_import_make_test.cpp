@@ -21,6 +21,8 @@
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_records.h"
 #include "store/environment/environment_settings.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {
@@ -295,6 +297,43 @@ TEST_F(DxfImportMakeTest, AreaNamesAreCutAndTheTableEndsAt120) {
   const store::AreaTable& areas = store::AreaTableMain();
   ASSERT_EQ(areas.count, 120);
   EXPECT_EQ(std::string(areas.names[119], 12), "LONGNAME    ");
+}
+
+// The settings form keeps one area switch per TIIP and AAMA tab and none
+// for plain files: a plain run keeps the area switch of the run before it,
+// but only TIIP and AAMA pieces get areas, each by its own tab.
+TEST_F(DxfImportMakeTest, OnlyTheRunsOwnTabDecidesItsAreas) {
+  float reals[32] = {};
+  int16_t shorts[64] = {};
+  shorts[5] = 0;  // TIIP: no areas
+  shorts[6] = 1;  // AAMA: areas
+  ASSERT_EQ(store::ParFileReadWrite(store::kParWrite, "$$dxfimp2.par", reals, 32, nullptr, 0, 0,
+                                    shorts, 64),
+            0);
+  const std::string plain = Section("TABLES", G(0, "TABLE") + G(2, "LAYER") + G(0, "LAYER") +
+                                                  G(2, "A") + G(0, "ENDTAB")) +
+                            Section("ENTITIES", Line("A", 0, 0, 10, 0) + Line("A", 0, 5, 10, 5));
+  const std::string tiip = Section("BLOCKS", TiipPiece("A", "M", 10));
+  struct Case {
+    const char* what;
+    const std::string& file;
+    int16_t kind;
+    size_t lines;
+  };
+  const Case cases[] = {{"plain after AAMA", plain, kDxfInPlain, 2},
+                        {"TIIP after AAMA", tiip, kDxfInTiip, 2}};
+  for (const Case& c : cases) {
+    store::AreaTableMain().count = 0;
+    // An AAMA run's options: its tab has areas on.
+    tables_.kind = kDxfInAama;
+    ASSERT_EQ(DxfInSettingsRun(kDxfInOptionsLoad, tables_), 0);
+    ASSERT_TRUE(DxfInOptionsGet().areas);
+    Load(c.file, c.kind);
+    ASSERT_EQ(DxfInSettingsRun(kDxfInOptionsLoad, tables_), 0);
+    const size_t before = OfKind(Elements(), store::kKindLine).size();
+    EXPECT_EQ(OfKind(Make(), store::kKindLine).size() - before, c.lines) << c.what;
+    EXPECT_EQ(store::AreaTableMain().count, 0) << c.what;
+  }
 }
 
 TEST_F(DxfImportMakeTest, TiipRolesMakeTheirElements) {

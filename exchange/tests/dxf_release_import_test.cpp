@@ -300,7 +300,7 @@ TEST_F(DxfReleaseImportTest, AamaFilesOfEveryReleaseComeInThroughTheAamaImport) 
     const int16_t size = DxfFileSizeList(kSizeListFind, "M");
     ASSERT_GE(size, 1);
     const std::vector<Element> all = Elements();
-    PiecesCompare(Outlines(all, size), want.pieces, Exchange().scale);
+    PiecesCompare(Outlines(all, size), want.pieces, run.scale);
     EXPECT_EQ(NotchMarks(all, size), want.notches);
     EXPECT_EQ(grains_, want.grains);
   }

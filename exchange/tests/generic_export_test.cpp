@@ -304,7 +304,7 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   }
   for (int16_t n = 1; n <= st.blockCount; ++n) {
     const DxfBlockRecord& b = st.blocks[static_cast<size_t>(n)];
-    EXPECT_NEAR((b.box[2] - b.box[0]) * st.scale, 24 * u, 0.05f * u) << b.blockName;
+    EXPECT_NEAR((b.box[2] - b.box[0]) * run.scale, 24 * u, 0.05f * u) << b.blockName;
   }
 }
 

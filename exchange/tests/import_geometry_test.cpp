@@ -34,7 +34,7 @@ class ImportGeometryTest : public exchangetest::ExchangeStoreTest {
   void SetUp() override {
     ExchangeStoreTest::SetUp();
     files::SizeSettingsReset();
-    Exchange().currentSize = 3;
+    block_.size = 3;
     Exchange().options = DxfImportParams{};
   }
   void TearDown() override {
@@ -75,6 +75,9 @@ class ImportGeometryTest : public exchangetest::ExchangeStoreTest {
       if (e.kind == kind) out.push_back(e);
     return out;
   }
+
+  // The run whose block the elements are made for: size 3.
+  ImportRun block_;
 };
 
 TEST_F(ImportGeometryTest, TheScaleFollowsTheUnitsText) {
@@ -88,7 +91,7 @@ TEST_F(ImportGeometryTest, TheScaleFollowsTheUnitsText) {
     ImportRun run;
     run.unitCode = c.unit;
     DxfUnitScaleSet(run);
-    EXPECT_FLOAT_EQ(Exchange().scale, c.scale * store::UnitScale()) << c.unit;
+    EXPECT_FLOAT_EQ(run.scale, c.scale * store::UnitScale()) << c.unit;
   }
 }
 
@@ -136,7 +139,7 @@ TEST_F(ImportGeometryTest, ReferencePolylinesRunFifteenPointsEach) {
     std::vector<PointF> chain;
     for (int i = 0; i < c.points; ++i) chain.push_back({static_cast<float>(i), 0.0f});
     Chain(chain);
-    ASSERT_EQ(DxfPolylineStore(chain.data(), c.points, 0), 0);
+    ASSERT_EQ(DxfPolylineStore(block_, chain.data(), c.points, 0), 0);
     const std::vector<Element> made = OfKind(store::kKindPolyline);
     ASSERT_EQ(made.size(), c.counts.size());
     for (size_t k = 0; k < made.size(); ++k) {
@@ -179,7 +182,7 @@ TEST_F(ImportGeometryTest, OutlinesSplitAtTheirCorners) {
     for (const Element& e : Elements()) store::ElementDelete(1, e.number);
     DxfCreatedElements(kCreatedEmpty, 0);
     Chain(c.points, c.kinds);
-    ASSERT_EQ(DxfCurveSplit(c.points.data(), static_cast<int>(c.points.size()), 0), 0);
+    ASSERT_EQ(DxfCurveSplit(block_, c.points.data(), static_cast<int>(c.points.size()), 0), 0);
     EXPECT_EQ(OfKind(store::kKindLine).size(), static_cast<size_t>(c.lines));
     EXPECT_EQ(OfKind(store::kKindCurve).size(), static_cast<size_t>(c.curves));
     EXPECT_EQ(DxfCreatedCount(), c.lines + c.curves);
@@ -193,7 +196,7 @@ TEST_F(ImportGeometryTest, OutlinesSplitAtTheirCorners) {
 TEST_F(ImportGeometryTest, CurvePointsOnTheChordGiveTheirEndsAndMidpoint) {
   const std::vector<PointF> run = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
   Chain(run, {1, 2, 2, 1});
-  ASSERT_EQ(DxfCurveSplit(run.data(), 4, 0), 0);
+  ASSERT_EQ(DxfCurveSplit(block_, run.data(), 4, 0), 0);
   const std::vector<Element> curves = OfKind(store::kKindCurve);
   ASSERT_EQ(curves.size(), 1u);
   ASSERT_EQ(curves[0].aux[0], 3);
@@ -222,7 +225,7 @@ TEST_F(ImportGeometryTest, NotchMarksStandOnTheInnerSideOrAtTheirAngle) {
     SCOPED_TRACE(c.name);
     for (const Element& e : Elements()) store::ElementDelete(1, e.number);
     Chain(c.points, {}, c.notches, c.angle);
-    ASSERT_EQ(DxfCurveSplit(c.points.data(), static_cast<int>(c.points.size()), 0), 0);
+    ASSERT_EQ(DxfCurveSplit(block_, c.points.data(), static_cast<int>(c.points.size()), 0), 0);
     const std::vector<Element> marks = OfKind(store::kKindNotchMark);
     ASSERT_EQ(marks.size(), 1u);
     const std::vector<float>& r = marks[0].rec;
@@ -362,7 +365,8 @@ TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
     Block("FRONT", "", 0, 0, 1000, 500);
     Block("BACK", "", 0, 0, 800, 500);
     prompts.clear();
-    ASSERT_GE(DxfUnitScaleSet(ImportRun{}), 0);
+    ImportRun run;
+    ASSERT_GE(DxfUnitScaleSet(run), 0);
     EXPECT_EQ(DxfUnnamedSize(), c.size);
     EXPECT_EQ(DxfFileSizeCount(), 0) << "no empty name is added";
     EXPECT_FALSE(std::filesystem::exists("$$sizeK.par")) << "the table stays";
@@ -375,7 +379,8 @@ TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
   DxfExchangeReset(kResetAll);
   Block("FRONT", "M", 0, 0, 1000, 500);
   prompts.clear();
-  ASSERT_GE(DxfUnitScaleSet(ImportRun{}), 0);
+  ImportRun named;
+  ASSERT_GE(DxfUnitScaleSet(named), 0);
   EXPECT_TRUE(prompts.empty());
   storetest::TestInputRemove();
 }

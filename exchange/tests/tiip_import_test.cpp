@@ -20,6 +20,7 @@
 #include "geometry/curves/curve.h"
 #include "platform/ui/script.h"
 #include "store/elements/element_records.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace exchange {
 namespace {
@@ -67,17 +68,17 @@ class TiipImportTest : public exporttest::ExportPatternTest {
     ExchangeHooks hooks;
     // A grain line is one line element, as the editing tool makes it.
     hooks.grainLine = [this](PointF a, PointF b) {
-      grains_.push_back({a, b, Exchange().currentSize});
+      grains_.push_back({a, b, store::DrawAttrsCurrent().size});
       float rec[store::kElementRecFloats] = {a.x, a.y, b.x, b.y};
       int16_t aux[store::kElementAuxShorts] = {};
-      int16_t attrs[store::kAttrCount] = {Exchange().currentSize, 7, 1, 1, 0, 0};
+      int16_t attrs[store::kAttrCount] = {store::DrawAttrsCurrent().size, 7, 1, 1, 0, 0};
       int16_t made = 0;
       store::ElementStore(1, store::kKindLine, attrs, rec, aux, &made);
       grainElements_.push_back(made);
       return std::vector<int16_t>{made};
     };
     hooks.drillMark = [this](PointF centre, float diameter) {
-      drills_.push_back({centre, {diameter, 0}, Exchange().currentSize});
+      drills_.push_back({centre, {diameter, 0}, store::DrawAttrsCurrent().size});
       return std::vector<int16_t>{};
     };
     ExchangeHooksSet(hooks);
@@ -102,11 +103,11 @@ class TiipImportTest : public exporttest::ExportPatternTest {
   // export writes it from the piece's area corner (k·60 - 1, -1) in file
   // units of 0.1, the import lays the block out from the placement.
   PointF Placed(const DxfBlockRecord& b, int k, PointF drawn) const {
-    const ExchangeState& s = Exchange();
+    const float scale = 0.1f * store::UnitScale();
     const PointF file{(drawn.x - (kPieceStep * static_cast<float>(k) - 1)) / 0.1f,
                       (drawn.y + 1) / 0.1f};
-    return {(file.x + b.insertion[0] - b.box[0]) * s.scale + 10,
-            (file.y + b.insertion[1] - b.box[1]) * s.scale + 20};
+    return {(file.x + b.insertion[0] - b.box[0]) * scale + 10,
+            (file.y + b.insertion[1] - b.box[1]) * scale + 20};
   }
 
   // The texts of the boxes shown since the last call.
@@ -369,7 +370,7 @@ TEST_F(TiipImportTest, LineRolesPairsAndMirrorLines) {
     TextWrite("small.dxf", c.file);
     const size_t before = Elements().size();
     ASSERT_EQ(Import(run, "small.dxf"), 0);
-    const float scale = Exchange().scale;
+    const float scale = run.scale;
     int lines = 0, circles = 0;
     const std::vector<Element> all = Elements();
     for (size_t i = before; i < all.size(); ++i) {
@@ -413,8 +414,9 @@ TEST_F(TiipImportTest, LineTypesGiveLineStylesFromVersionOneOne) {
     for (int i = 0; i < 6; ++i) body += FileLine(5, 100, 100 + 10 * i, 200, 100 + 10 * i, types[i]);
     TextWrite("types.dxf", SmallFile(body));
     const size_t before = Elements().size();
-    ASSERT_EQ(Import("types.dxf"), 0);
-    const float scale = Exchange().scale;
+    ImportRun run;
+    ASSERT_EQ(Import(run, "types.dxf"), 0);
+    const float scale = run.scale;
     std::vector<int16_t> styles;
     const std::vector<Element> all = Elements();
     for (size_t i = before; i < all.size(); ++i) {
@@ -480,7 +482,8 @@ TEST_F(TiipImportTest, PieceTextsStandInsideTheOutline) {
     o.pieceTextHeight = 2;
     TextWrite("texts.dxf", SmallFile(""));
     const size_t before = Elements().size();
-    ASSERT_EQ(Import("texts.dxf"), 0);
+    ImportRun run;
+    ASSERT_EQ(Import(run, "texts.dxf"), 0);
     std::vector<Element> texts;
     const std::vector<Element> all = Elements();
     for (size_t i = before; i < all.size(); ++i)
@@ -489,7 +492,7 @@ TEST_F(TiipImportTest, PieceTextsStandInsideTheOutline) {
     // The outline is 1,000 file units square, laid out from (10, 20): the
     // anchor at its middle (the vertical sample 0.01 right of it), lowered
     // by (count div 2) pitches.
-    const float middle = 500 * Exchange().scale;
+    const float middle = 500 * run.scale;
     const float h = 2 * store::UnitScale(), pitch = 1.2f * h;
     const float lowered = static_cast<float>(c.texts.size() / 2) * pitch;
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -537,7 +540,7 @@ TEST_F(TiipImportTest, BadFilesAreRefused) {
       {"a CIRCLE in a block", SmallFile("  0\nCIRCLE\n  8\n1\n 10\n5\n 20\n5\n 40\n2\n")},
       {"no BLOCKS section", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n"},
   };
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DxfExchangeReset(kResetAll);
@@ -558,7 +561,7 @@ TEST_F(TiipImportTest, BadFilesAreRefused) {
 // A coordinate no float holds is refused where the file gives it, with the
 // file's name and line; the drawing keeps what it held.
 TEST_F(TiipImportTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
-  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  const int16_t line = DxfLineStore(ImportRun{}, {1, 1}, {2, 2}, 0);
   for (const std::string& value : {std::string("1e308"), "1" + std::string(60, '0'),
                                    std::string("nan"), std::string("-Inf")}) {
     SCOPED_TRACE(value);

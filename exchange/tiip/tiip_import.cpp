@@ -148,15 +148,16 @@ int16_t BlockBodyRead(ImportRun&, int16_t n) {
 
 // ---- creation --------------------------------------------------------------
 
-int16_t Attrs(int16_t lineType, int16_t* attrs) {
-  DxfElementAttrs(Exchange().currentSize, 7, lineType, attrs);
+int16_t Attrs(const ImportRun& run, int16_t lineType, int16_t* attrs) {
+  DxfElementAttrs(run.size, kDxfPieceColour, lineType, attrs);
   return 0;
 }
 
-int16_t ElementMake(int16_t kind, float* rec, int16_t lineType, int16_t role, int16_t part) {
+int16_t ElementMake(const ImportRun& run, int16_t kind, float* rec, int16_t lineType, int16_t role,
+                    int16_t part) {
   int16_t aux[store::kElementAuxShorts] = {};
   int16_t attrs[store::kAttrCount] = {};
-  Attrs(lineType, attrs);
+  Attrs(run, lineType, attrs);
   int16_t made = 0;
   if (store::ElementStore(1, kind, attrs, rec, aux, &made) != 0 || made == 0) return 0;
   if (role != 0) {
@@ -166,19 +167,23 @@ int16_t ElementMake(int16_t kind, float* rec, int16_t lineType, int16_t role, in
   return made;
 }
 
-int16_t LineMakeStored(PointF a, PointF b, int16_t lineType, int16_t role, int16_t part) {
+int16_t LineMakeStored(const ImportRun& run, PointF a, PointF b, int16_t lineType, int16_t role,
+                       int16_t part) {
   float rec[store::kElementRecFloats] = {a.x, a.y, b.x, b.y};
-  return ElementMake(store::kKindLine, rec, lineType, role, part);
+  return ElementMake(run, store::kKindLine, rec, lineType, role, part);
 }
 
 void Listed(int16_t element) {
   if (element != 0) DxfCreatedElements(kCreatedAdd, element);
 }
 
-void DrillMake(PointF centre) {
+void DrillMake(const ImportRun& run, PointF centre) {
   const ExchangeHooks& hooks = ExchangeHooksGet();
   if (!hooks.drillMark) return;
-  for (const int16_t made : hooks.drillMark(centre, Exchange().options.drillSize)) Listed(made);
+  const float diameter = Exchange().options.drillSize;
+  for (const int16_t made :
+       DxfBlockMarkMake(run, [&] { return hooks.drillMark(centre, diameter); }))
+    Listed(made);
 }
 
 void PolylineMake(const ImportRun& run, int16_t pass) {
@@ -190,9 +195,9 @@ void PolylineMake(const ImportRun& run, int16_t pass) {
   for (const Vertex& v : vertices) points.push_back(v.at);
   DxfPointsToPiece(run, points.data(), static_cast<int>(points.size()));
   if (pass == 1)
-    DxfPolylineStore(points.data(), static_cast<int>(points.size()), head.lineType);
+    DxfPolylineStore(run, points.data(), static_cast<int>(points.size()), head.lineType);
   else
-    DxfCurveSplit(points.data(), static_cast<int>(points.size()), head.lineType);
+    DxfCurveSplit(run, points.data(), static_cast<int>(points.size()), head.lineType);
 }
 
 void LineMake(ImportRun& run, int16_t pass) {
@@ -211,7 +216,8 @@ void LineMake(ImportRun& run, int16_t pass) {
     case kRoleGrain: {
       const ExchangeHooks& hooks = ExchangeHooksGet();
       if (!hooks.grainLine) return;
-      const std::vector<int16_t> made = hooks.grainLine(ends[0], ends[1]);
+      const std::vector<int16_t> made =
+          DxfBlockMarkMake(run, [&] { return hooks.grainLine(ends[0], ends[1]); });
       if (!made.empty()) s.blocks[static_cast<size_t>(run.block)].grainLine = made.back();
       return;
     }
@@ -220,22 +226,24 @@ void LineMake(ImportRun& run, int16_t pass) {
         run.pairCounter = 1;
         return;
       }
-      DrillMake(middle);
+      DrillMake(run, middle);
       run.pairCounter = 0;
       return;
     case kRoleCircle: {
       ++run.pairCounter;
-      Listed(LineMakeStored(ends[0], ends[1], 0, kRoleCircle, kRolePart));
+      Listed(LineMakeStored(run, ends[0], ends[1], 0, kRoleCircle, kRolePart));
       if (run.pairCounter < 2) return;
       const float radius = std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y) / 2;
       float rec[store::kElementRecFloats] = {middle.x, middle.y, radius, 0, 0};
-      Listed(ElementMake(store::kKindArc, rec, 0, kRoleCircle, 0));
+      Listed(ElementMake(run, store::kKindArc, rec, 0, kRoleCircle, 0));
       run.pairCounter = 0;
       return;
     }
-    case kRoleMarked: Listed(LineMakeStored(ends[0], ends[1], 0, kRoleMarked, kRolePart)); return;
+    case kRoleMarked:
+      Listed(LineMakeStored(run, ends[0], ends[1], 0, kRoleMarked, kRolePart));
+      return;
     default: {
-      const int16_t made = LineMakeStored(ends[0], ends[1], e.lineType, 0, 0);
+      const int16_t made = LineMakeStored(run, ends[0], ends[1], e.lineType, 0, 0);
       if (role != kRoleMirror) Listed(made);
       return;
     }
@@ -250,12 +258,12 @@ void PointMake(const ImportRun& run, int16_t pass) {
   if (pass == 1 || e.attrs[0] != kRoleDrill) return;
   PointF centre{e.x, e.y};
   DxfPointsToPiece(run, &centre, 1);
-  DrillMake(centre);
+  DrillMake(run, centre);
 }
 
 // A text element of the text at the point: sizes h, angle in degrees, the
 // four text settings.
-int16_t TextMakeAt(PointF at, float h, float angle, const std::string& text,
+int16_t TextMakeAt(const ImportRun& run, PointF at, float h, float angle, const std::string& text,
                    const int16_t settings[4]) {
   float rec[store::kElementRecFloats] = {at.x, at.y, h, h, h, 0, 0, angle};
   int16_t aux[store::kElementAuxShorts] = {settings[0], settings[1], settings[2], settings[3]};
@@ -263,7 +271,7 @@ int16_t TextMakeAt(PointF at, float h, float angle, const std::string& text,
   aux[4] = length;
   std::memcpy(aux + 5, text.data(), static_cast<size_t>(length));
   int16_t attrs[store::kAttrCount] = {};
-  Attrs(0, attrs);
+  Attrs(run, 0, attrs);
   int16_t made = 0;
   if (store::ElementStore(1, store::kKindText, attrs, rec, aux, &made) != 0) return 0;
   return made;
@@ -282,7 +290,7 @@ void TextMake(const ImportRun& run, int16_t pass) {
   PointF at{e.x, e.y};
   DxfPointsToPiece(run, &at, 1);
   const int16_t settings[4] = {0, 1, 1, 1};
-  TextMakeAt(at, e.height * s.scale * s.options.fileTextFactor, e.angle, value, settings);
+  TextMakeAt(run, at, e.height * run.scale * s.options.fileTextFactor, e.angle, value, settings);
 }
 
 // The points of the block's first polyline, moved into the drawing.
@@ -395,7 +403,7 @@ void PieceTextsMake(const ImportRun& run, int16_t pass, const DxfBlockRecord& b)
     if (i > 0) at.y += pitch;
     const auto& l = lines[i];
     if (l.value.empty() || l.on != 1) continue;
-    TextMakeAt(at, h, 0, (o.keywordText == 1 ? l.keyword : "") + l.value, settings);
+    TextMakeAt(run, at, h, 0, (o.keywordText == 1 ? l.keyword : "") + l.value, settings);
   }
 }
 
