@@ -192,8 +192,8 @@ int16_t NotchMarkAlignRun(ValueHandle marks, ValueHandle elements) {
   const int16_t record = NotchRecordOfMark(a);
   if (record != 0 && NotchRecordRead(record, r)) option = r.blocks[0].seamOption;
 
-  NotchCopyIndexScope copies;
-  std::vector<int16_t> copiesA = NotchCopiesOf(masterA, 0);
+  const NotchCopyIndex copies;
+  std::vector<int16_t> copiesA = NotchCopiesOf(masterA, 0, &copies);
   if (std::find(copiesA.begin(), copiesA.end(), a) == copiesA.end()) copiesA.push_back(a);
   std::sort(copiesA.begin(), copiesA.end());
   for (int16_t i : copiesA) {
@@ -203,7 +203,7 @@ int16_t NotchMarkAlignRun(ValueHandle marks, ValueHandle elements) {
     // own size: it is no copy of anything else.
     std::vector<int16_t> partners;
     if (kb.master > 0)
-      partners = NotchCopiesOf(kb.master, ki.size);
+      partners = NotchCopiesOf(kb.master, ki.size, &copies);
     else if (kb.size == ki.size)
       partners.push_back(b);
     for (int16_t q : partners) {

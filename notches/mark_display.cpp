@@ -74,8 +74,9 @@ const std::vector<Marked>& MarkedItems() {
 void MarksDraw() {
   // The copies of every group's masters are found in one walk, for the
   // groups not yet kept.
-  std::optional<NotchCopyIndexScope> copies;
+  std::optional<NotchCopyIndex> copies;
   if (NotchShowCacheStamp() != gDrawnStamp || gMarkMode != gDrawnMode) copies.emplace();
+  const NotchCopyIndex* const index = copies ? &*copies : nullptr;
   for (const Marked& m : MarkedItems()) {
     const int16_t n = m.number;
     if (m.kind == seams::kSeamRecordKind) {
@@ -83,12 +84,12 @@ void MarksDraw() {
       if (gMarkMode == 2) seams::SeamRecordMarkDraw(n);
       if (gMarkMode == 4) seams::SeamCheckMarkDraw(1, n, 0);
     } else if (m.kind == kNotchDefKind) {
-      if (gMarkMode == 3) NotchGroupShow(0, n, 1);
-      if (gMarkMode == 4) NotchGroupShow(1, n, 1);
+      if (gMarkMode == 3) NotchGroupShow(0, n, 1, index);
+      if (gMarkMode == 4) NotchGroupShow(1, n, 1, index);
     } else if (gMarkMode == 3) {
       // Only a mark of no group is drawn by itself (mode 1 leaves it out);
       // a master with its record is drawn with the record.
-      NotchGroupShow(0, n, 1);
+      NotchGroupShow(0, n, 1, index);
     }
   }
   gDrawnStamp = NotchShowCacheStamp();

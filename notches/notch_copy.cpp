@@ -64,22 +64,22 @@ int16_t MovedCopy(int16_t n, PointF from, PointF to, int16_t& kind,
 }
 
 // The entry's copy: the first unused pair that matches it.
-int16_t EntryCopy(int16_t entry, bool identity, std::vector<Pair>& pairs) {
+int16_t EntryCopy(int16_t entry, bool identity, std::vector<Pair>& pairs, NotchCopyIndex& copies) {
   if (entry == 0) return 0;
   for (Pair& p : pairs) {
     if (p.used || (identity ? p.source != entry : p.master != entry)) continue;
     p.used = true;
-    NotchEntryLinksWrite(p.copy, -1, -1, p.copy);
+    NotchEntryLinksWrite(p.copy, -1, -1, p.copy, &copies);
     if (identity)
       for (Pair& o : pairs)
         if (!o.used && o.master == entry && o.source != entry)
-          NotchEntryLinksWrite(o.copy, -1, -1, p.copy);
+          NotchEntryLinksWrite(o.copy, -1, -1, p.copy, &copies);
     return p.copy;
   }
   return 0;
 }
 
-void RecordDuplicate(int16_t record, std::vector<Pair>& pairs) {
+void RecordDuplicate(int16_t record, std::vector<Pair>& pairs, NotchCopyIndex& copies) {
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return;
   bool identity = false;
@@ -89,18 +89,19 @@ void RecordDuplicate(int16_t record, std::vector<Pair>& pairs) {
         if (p.source == r.blocks[q].chain[i]) identity = true;
   for (int q = 0; q < r.blockCount; ++q) {
     NotchDefBlock& b = r.blocks[q];
-    for (int i = 0; i < b.ChainEntries(); ++i) b.chain[i] = EntryCopy(b.chain[i], identity, pairs);
+    for (int i = 0; i < b.ChainEntries(); ++i)
+      b.chain[i] = EntryCopy(b.chain[i], identity, pairs, copies);
     const bool reference = b.subtype == kNotchSubtypeCrossing || b.subtype == kNotchSubtypeCorner;
     const int forward = std::clamp<int>(b.forwardCount, 0, kNotchForwardSlots);
     for (int i = 0; i < forward; ++i) {
       // Subtypes 4 and 5 keep side flags, not marks, behind their reference.
       if (reference && i >= 2) break;
-      b.forward[i] = EntryCopy(b.forward[i], identity, pairs);
+      b.forward[i] = EntryCopy(b.forward[i], identity, pairs, copies);
     }
     for (int i = 0; i < std::clamp<int>(b.backwardCount, 0, kNotchBackwardSlots); ++i)
-      b.backward[i] = EntryCopy(b.backward[i], identity, pairs);
+      b.backward[i] = EntryCopy(b.backward[i], identity, pairs, copies);
   }
-  NotchDefStore(kNotchStoreCreate, r.blockCount, 0, r.blocks);
+  NotchDefStore(kNotchStoreCreate, r.blockCount, 0, r.blocks, &copies);
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ void RecordDuplicate(int16_t record, std::vector<Pair>& pairs) {
 int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
   std::vector<Pair> pairs;
   std::vector<int16_t> records;
-  NotchCopyIndexScope index;
+  NotchCopyIndex copies;
   store::ElementScratchBuffers sc;
   for (ValueHandle item : store::ValueListHandles(picked)) {
     const int16_t n = ElementOf(item);
@@ -128,7 +129,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
       return 1;
     }
-    NotchEntryLinksWrite(copy, k.ownerCode, 0, 0);
+    NotchEntryLinksWrite(copy, k.ownerCode, 0, 0, &copies);
     pairs.push_back({n, copy, k.master == 0 ? n : k.master, false});
     if (k.kind == kNotchMarkKind) {
       int16_t record = k.ownerCode == kOwnerCodeNotch ? k.owner : int16_t{0};
@@ -140,16 +141,16 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
         records.push_back(record);
     }
   }
-  for (int16_t record : records) RecordDuplicate(record, pairs);
+  for (int16_t record : records) RecordDuplicate(record, pairs, copies);
   // Grading links outside the notch records.
   for (Pair& p : pairs) {
     if (p.used || p.master != p.source) continue;
     p.used = true;
-    NotchEntryLinksWrite(p.copy, -1, -1, p.copy);
+    NotchEntryLinksWrite(p.copy, -1, -1, p.copy, &copies);
     for (Pair& o : pairs)
       if (!o.used && o.master == p.source) {
         o.used = true;
-        NotchEntryLinksWrite(o.copy, -1, -1, p.copy);
+        NotchEntryLinksWrite(o.copy, -1, -1, p.copy, &copies);
       }
   }
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);

@@ -171,19 +171,19 @@ void NotchBetweenFormWrite(const NotchBetweenValues& v) {
 
 int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const NotchFormValues& v,
                            const std::vector<int16_t>* sizes) {
-  NotchCopyIndexScope copies;
+  NotchCopyIndex copies;
   NotchDefBlock b;
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
   NotchPositionsCompute(b, kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
-                        v.floats + 1, nullptr, 1);
+                        v.floats + 1, nullptr, 1, NotchAngleCarryTables{}, &copies);
   b.blockCount = 1;
   b.followMode = v.shorts[3];
   b.blockNumber = 1;
   const NotchDefBlock block = b;
-  const int16_t record = NotchDefStore(kNotchStoreCreate, 1, 0, &block);
+  const int16_t record = NotchDefStore(kNotchStoreCreate, 1, 0, &block, &copies);
   if (record == 0) {
     // No record: marks that no group owns are taken away again.
     DeleteMarks(block);
@@ -192,13 +192,13 @@ int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const Notch
   NotchEntry first;
   NotchEntryRead(block.chain[0], first);
   const int16_t base = first.size;
-  for (int16_t copy : NotchCopiesOf(block.chain[0], 0)) {
+  for (int16_t copy : NotchCopiesOf(block.chain[0], 0, &copies)) {
     NotchEntry k;
     if (!NotchEntryRead(copy, k) || k.size == base) continue;
     if (sizes != nullptr && std::find(sizes->begin(), sizes->end(), k.size) == sizes->end())
       continue;
     // New marks carry no ease.
-    NotchMarksPlace(kNotchCreate, k.size, record, nullptr);
+    NotchMarksPlace(kNotchCreate, k.size, record, nullptr, &copies);
   }
   return record;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,7 @@ ValueHandle SidePointOf(PointF crossing, PointF towards, float reach) {
 // stored.
 int16_t Place(NotchDefBlock& b, int16_t create, int16_t record, const Kind& kind, ValueHandle chain,
               const std::vector<int16_t>& existing, ValueHandle side, const NotchFormValues& v,
-              const NotchEaseTableType& ease) {
+              const NotchEaseTableType& ease, NotchCopyIndex* given) {
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = kind.subtype;
@@ -129,7 +130,8 @@ int16_t Place(NotchDefBlock& b, int16_t create, int16_t record, const Kind& kind
   const float spacings[5] = {v.floats[1], 0, 0, 0, 0};
   const int16_t size = store::DrawAttrsCurrent().size;
   if (NotchPositionsCompute(b, create, 2, chain, existing, side, v.shorts[0], v.shorts[1], strokes,
-                            spacings, NotchEaseRow(ease, size), 1) != 0 ||
+                            spacings, NotchEaseRow(ease, size), 1, NotchAngleCarryTables{},
+                            given) != 0 ||
       b.forwardCount < 1) {
     if (create == kNotchCreate)
       for (int i = 0; i < std::min<int>(b.forwardCount, 1); ++i)
@@ -141,18 +143,19 @@ int16_t Place(NotchDefBlock& b, int16_t create, int16_t record, const Kind& kind
   b.followMode = v.shorts[3] == 2 ? int16_t{2} : int16_t{1};
   b.blockNumber = 1;
   const NotchDefBlock block = b;
-  const int16_t stored =
-      NotchDefStore(create == kNotchCreate ? kNotchStoreCreate : int16_t{0}, 1, record, &block);
+  const int16_t stored = NotchDefStore(create == kNotchCreate ? kNotchStoreCreate : int16_t{0}, 1,
+                                       record, &block, given);
   if (stored == 0) {
     store::ElementDelete(1, block.forward[0]);
     return 0;
   }
   NotchEntry first;
   NotchEntryRead(block.chain[0], first);
-  NotchCopyIndexScope copies;
-  for (int16_t s : NotchCopySizes(block.chain[0], first.size))
+  std::optional<NotchCopyIndex> own;
+  NotchCopyIndex& copies = NotchCopyIndexOf(given, own);
+  for (int16_t s : NotchCopySizes(block.chain[0], first.size, &copies))
     NotchMarksPlace(create == kNotchCreate ? kNotchCreate : kNotchRewrite, s, stored,
-                    NotchEaseRow(ease, s));
+                    NotchEaseRow(ease, s), &copies);
   return stored;
 }
 
@@ -195,7 +198,7 @@ int16_t Create(const Kind& kind) {
       const ValueHandle side = SidePointOf(crossing, towards, kind.sideReach);
       v.floats[1] =
           kind.subtype == kNotchSubtypeCrossing ? geometry::ValueLength(First(chain)) / 2 : 0.01f;
-      Place(b, kNotchCreate, 0, kind, chain, {}, side, v, ease);
+      Place(b, kNotchCreate, 0, kind, chain, {}, side, v, ease, nullptr);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     }
     break;
@@ -206,7 +209,8 @@ int16_t Create(const Kind& kind) {
   return 0;
 }
 
-int16_t Edit(const Kind& kind, int16_t mode, int16_t record, const NotchEaseTableType& ease) {
+int16_t Edit(const Kind& kind, int16_t mode, int16_t record, const NotchEaseTableType& ease,
+             NotchCopyIndex* copies) {
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return 0;
   const int16_t remembered = store::DrawAttrsCurrent().size;
@@ -262,7 +266,7 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record, const NotchEaseTabl
   NotchEntry first;
   NotchEntryRead(b.chain[0], first);
   store::DrawSizeSet(first.size);
-  Place(b, kNotchRewrite, record, kind, chain, {b.forward[0]}, side, v, ease);
+  Place(b, kNotchRewrite, record, kind, chain, {b.forward[0]}, side, v, ease, copies);
   store::DrawSizeSet(remembered);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
@@ -301,12 +305,14 @@ void NotchCrossingFormWrite(int16_t subtype, const NotchFormValues& v) {
                           nullptr, 0, 0, copy.shorts, 7);
 }
 
-int16_t CrossingLineNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease) {
-  return mode == 1 ? Create(kCrossing) : Edit(kCrossing, mode, record, ease);
+int16_t CrossingLineNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease,
+                             NotchCopyIndex* copies) {
+  return mode == 1 ? Create(kCrossing) : Edit(kCrossing, mode, record, ease, copies);
 }
 
-int16_t CornerNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease) {
-  return mode == 1 ? Create(kCorner) : Edit(kCorner, mode, record, ease);
+int16_t CornerNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease,
+                       NotchCopyIndex* copies) {
+  return mode == 1 ? Create(kCorner) : Edit(kCorner, mode, record, ease, copies);
 }
 
 }  // namespace notches

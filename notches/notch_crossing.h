@@ -10,6 +10,8 @@
 
 namespace notches {
 
+class NotchCopyIndex;
+
 // The settings of the two forms ("ctemajnb.par" for subtype 4,
 // "ctemajn2.par" for subtype 5: 10 floats, 7 shorts, laid out as the notch
 // form's values). The read gives the defaults and 1 for a missing or
@@ -21,8 +23,11 @@ void NotchCrossingFormWrite(int16_t subtype, const NotchFormValues& v);
 // of each in turn until the user gives none; modes 0 and -1 edit the given
 // record with the form and a new side point; mode 2 places its mark again
 // without form or question. ease: the ease table of the group's copies in
-// the sizes, which an edit keeps (new marks carry none). 0.
-int16_t CrossingLineNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease);
-int16_t CornerNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease);
+// the sizes, which an edit keeps (new marks carry none). copies: the copy
+// index of a regeneration that edits, or none. 0.
+int16_t CrossingLineNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease,
+                             NotchCopyIndex* copies = nullptr);
+int16_t CornerNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease,
+                       NotchCopyIndex* copies = nullptr);
 
 }  // namespace notches

@@ -11,6 +11,8 @@
 
 namespace notches {
 
+class NotchCopyIndex;
+
 // The arrow of chain element `position` (1 for the first): two strokes
 // 15 pixels long at 20 degrees from the tip, the tip at the element's last
 // point for direction +1, at its first otherwise; the first element also
@@ -49,8 +51,10 @@ int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count);
 // only the marks in colour 2. With noZoom 0 the view is fitted to the group
 // first and the previous view kept as the area "before". For a mark of no
 // group (mode 0): the mark in colour 1. 1 for a record, 0 for a lone mark,
-// 1 for anything else (nothing drawn).
-int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom);
+// 1 for anything else (nothing drawn). copies: the copy index of a pass
+// that shows many groups, or none (a group not yet kept makes its own).
+int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom,
+                       const NotchCopyIndex* copies = nullptr);
 
 // Pages through the notch groups: the group of the picked mark (the first
 // item of `picked`), or with an empty value every group of the pattern (at

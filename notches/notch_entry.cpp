@@ -24,38 +24,20 @@ NotchEntry KeysOf(const uint8_t* e, int16_t kind) {
   return k;
 }
 
-struct CopyIndex {
-  int depth = 0;
-  std::unordered_map<int16_t, std::vector<int16_t>> byMaster;
-  // The size byte of every indexed copy, and the write count of the work
-  // files when the walk read them: while nothing has been written since,
-  // the index answers without reading an entry again.
-  std::vector<uint8_t> sizeOf;  // by element number
-  uint64_t stamp = 0;
-};
-CopyIndex& Copies() {
-  static CopyIndex index;
-  return index;
-}
-
 }  // namespace
 
-NotchCopyIndexScope::NotchCopyIndexScope() {
-  CopyIndex& c = Copies();
-  if (c.depth++ > 0) return;
-  c.byMaster.clear();
-  c.sizeOf.assign(static_cast<size_t>(std::max<int16_t>(NotchElementCount(), 0)) + 1, 0);
-  c.stamp = store::PagedFileWriteStamp();
-  NotchEntriesWalk([&c](int16_t n, const NotchEntry& k) {
+NotchCopyIndex::NotchCopyIndex() {
+  sizeOf.assign(static_cast<size_t>(std::max<int16_t>(NotchElementCount(), 0)) + 1, 0);
+  stamp = store::PagedFileWriteStamp();
+  NotchEntriesWalk([this](int16_t n, const NotchEntry& k) {
     if (!k.Live() || k.master <= 0) return;
-    c.byMaster[k.master].push_back(n);
-    c.sizeOf[static_cast<size_t>(n)] = static_cast<uint8_t>(k.size);
+    byMaster[k.master].push_back(n);
+    sizeOf[static_cast<size_t>(n)] = static_cast<uint8_t>(k.size);
   });
 }
 
-NotchCopyIndexScope::~NotchCopyIndexScope() {
-  CopyIndex& c = Copies();
-  if (--c.depth == 0) c.byMaster.clear();
+NotchCopyIndex& NotchCopyIndexOf(NotchCopyIndex* given, std::optional<NotchCopyIndex>& own) {
+  return given != nullptr ? *given : own.emplace();
 }
 
 int16_t NotchElementCount() {
@@ -92,7 +74,8 @@ bool NotchEntryRead(int16_t n, NotchEntry& out) {
   return true;
 }
 
-void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t master) {
+void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t master,
+                          NotchCopyIndex* copies) {
   if (n < 1 || n > NotchElementCount()) return;
   uint8_t e[store::kEntrySize];
   int16_t kind = 0;
@@ -106,8 +89,8 @@ void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t m
   store::EntryLinksEncode(l, e);
   if (std::equal(e, e + store::kEntrySize, before)) return;
   store::ElementEntryIo(1, store::kEntryWrite, n, &kind, e);
-  CopyIndex& c = Copies();
-  if (c.depth > 0 && master > 0) {
+  if (copies != nullptr && master > 0) {
+    NotchCopyIndex& c = *copies;
     std::vector<int16_t>& list = c.byMaster[master];
     if (std::find(list.begin(), list.end(), n) == list.end()) {
       list.insert(std::upper_bound(list.begin(), list.end(), n), n);
@@ -117,12 +100,12 @@ void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t m
   }
 }
 
-std::vector<int16_t> NotchCopiesOf(int16_t master, int16_t size) {
+std::vector<int16_t> NotchCopiesOf(int16_t master, int16_t size, const NotchCopyIndex* copies) {
   std::vector<int16_t> out;
   if (master < 1) return out;
   NotchEntry k;
-  const CopyIndex& c = Copies();
-  if (c.depth > 0) {
+  if (copies != nullptr) {
+    const NotchCopyIndex& c = *copies;
     const auto it = c.byMaster.find(master);
     if (it == c.byMaster.end()) return out;
     if (c.stamp == store::PagedFileWriteStamp()) {
@@ -146,9 +129,9 @@ std::vector<int16_t> NotchCopiesOf(int16_t master, int16_t size) {
   return out;
 }
 
-int16_t NotchCopyInSize(int16_t master, int16_t size) {
-  const std::vector<int16_t> copies = NotchCopiesOf(master, size);
-  return copies.empty() ? int16_t{0} : copies.front();
+int16_t NotchCopyInSize(int16_t master, int16_t size, const NotchCopyIndex* copies) {
+  const std::vector<int16_t> found = NotchCopiesOf(master, size, copies);
+  return found.empty() ? int16_t{0} : found.front();
 }
 
 }  // namespace notches

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geometry/outlines/chain.h"
@@ -29,10 +30,10 @@ double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.
 
 // The chain of the block in the size, each copy picked at the end its
 // direction flag names; empty when a copy is missing.
-ValueHandle ChainInSize(const NotchDefBlock& b, int16_t size) {
+ValueHandle ChainInSize(const NotchDefBlock& b, int16_t size, const NotchCopyIndex& copies) {
   std::vector<ValueHandle> items;
   for (int i = 0; i < b.ChainEntries(); ++i) {
-    const int16_t copy = NotchCopyInSize(b.chain[i], size);
+    const int16_t copy = NotchCopyInSize(b.chain[i], size, &copies);
     if (copy == 0) return store::ValueEmpty();
     const ValueHandle plain = geometry::ElementRefValueMake(1, 0, copy, 0, 0);
     ValueHandle sv, ev;
@@ -61,15 +62,17 @@ class StateKeeper {
 
 }  // namespace
 
-int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float* easeRow) {
+int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float* easeRow,
+                        NotchCopyIndex* given) {
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return 1;
   StateKeeper keep;
-  NotchCopyIndexScope copies;
+  std::optional<NotchCopyIndex> own;
+  NotchCopyIndex& copies = given != nullptr ? *given : own.emplace();
   for (int q = 0; q < r.blockCount; ++q) {
     NotchDefBlock master = r.blocks[q];
     if (master.subtype < 1 || master.subtype > 5) master.subtype = 1;
-    const ValueHandle chain = ChainInSize(master, size);
+    const ValueHandle chain = ChainInSize(master, size, copies);
     if (store::ValueIsEmpty(chain)) continue;
     float length = 0;
     geometry::ChainLengthGet(chain, length);
@@ -102,7 +105,7 @@ int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float*
                                              static_cast<float>(body.endB.y + uy * reach));
       }
       if (mode == 0) {
-        const int16_t copy = NotchCopyInSize(m, size);
+        const int16_t copy = NotchCopyInSize(m, size, &copies);
         if (copy != 0 && copy != m) existing.push_back(copy);
       }
       return true;
@@ -135,13 +138,13 @@ int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float*
     NotchDefBlock buffer = master;
     NotchPositionsCompute(buffer, placeMode, 2, chain, existing, reference, headSize, headShape,
                           strokes, spacings, easeRow != nullptr ? easeRow + q * 5 : nullptr,
-                          static_cast<int16_t>(q + 1), angles);
+                          static_cast<int16_t>(q + 1), angles, &copies);
     if (placeMode != kNotchCreate) continue;
     auto link = [&](int16_t copy, int16_t m) {
       NotchEntry k;
       if (copy == 0 || !NotchEntryRead(m, k)) return;
-      NotchEntryLinksWrite(copy, k.ownerCode, 0, m);
-      NotchEntryLinksWrite(m, -1, -1, m);
+      NotchEntryLinksWrite(copy, k.ownerCode, 0, m, &copies);
+      NotchEntryLinksWrite(m, -1, -1, m, &copies);
     };
     for (int k = 0; k < buffer.forwardCount && k < forward; ++k)
       link(buffer.forward[k], master.forward[k]);
@@ -151,16 +154,18 @@ int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float*
   return 0;
 }
 
-int16_t NotchPositionsMeasure(int16_t record, int16_t size, float* easeRow) {
+int16_t NotchPositionsMeasure(int16_t record, int16_t size, float* easeRow,
+                              const NotchCopyIndex* given) {
   NotchRecord r;
   for (int i = 0; i < kEaseRow; ++i) easeRow[i] = 0;
   if (!NotchRecordRead(record, r)) return 1;
-  NotchCopyIndexScope copies;
+  std::optional<NotchCopyIndex> own;
+  const NotchCopyIndex& copies = given != nullptr ? *given : own.emplace();
   store::ValueHeapSlot(store::kHeapSlotSave, 20);
   bool measured = false;
   for (int q = 0; q < r.blockCount; ++q) {
     const NotchDefBlock& b = r.blocks[q];
-    const ValueHandle chain = ChainInSize(b, size);
+    const ValueHandle chain = ChainInSize(b, size, copies);
     if (store::ValueIsEmpty(chain)) continue;
     ValueHandle oriented;
     if (geometry::ChainOrient(2, chain, store::ValueEmpty(), oriented) != 0) continue;
@@ -170,7 +175,7 @@ int16_t NotchPositionsMeasure(int16_t record, int16_t size, float* easeRow) {
     // The length along the chain to where the copy of mark m crosses it;
     // false without a copy or crossing.
     auto along = [&](int16_t m, float& l) {
-      const int16_t copy = NotchCopyInSize(m, size);
+      const int16_t copy = NotchCopyInSize(m, size, &copies);
       NotchMarkBody body;
       if (copy == 0 || !NotchMarkRead(copy, body)) return false;
       const ValueHandle seam = geometry::PointValueMake(body.seam.x, body.seam.y);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
@@ -141,12 +142,13 @@ ValueHandle NotchStrokePoint(const NotchMarkBody& body, double reach) {
                                   static_cast<float>(body.endB.y + uy * reach));
 }
 
-void NotchEaseCollect(const NotchRecord& r, NotchEaseTableType& ease) {
-  NotchCopyIndexScope copies;
+void NotchEaseCollect(const NotchRecord& r, NotchEaseTableType& ease, NotchCopyIndex* given) {
+  std::optional<NotchCopyIndex> own;
+  const NotchCopyIndex& copies = NotchCopyIndexOf(given, own);
   for (int q = 0; q < r.blockCount; ++q) {
     const NotchDefBlock& b = r.blocks[q];
     auto take = [&](int16_t mark, int slot) {
-      for (int16_t n : NotchCopiesOf(mark, 0)) {
+      for (int16_t n : NotchCopiesOf(mark, 0, &copies)) {
         NotchEntry k;
         NotchMarkBody body;
         if (!NotchEntryRead(n, k) || k.kind != kNotchMarkKind || !NotchMarkRead(n, body)) continue;
@@ -161,9 +163,9 @@ void NotchEaseCollect(const NotchRecord& r, NotchEaseTableType& ease) {
   }
 }
 
-std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base) {
+std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base, const NotchCopyIndex* copies) {
   std::vector<int16_t> sizes;
-  for (int16_t n : NotchCopiesOf(mark, 0)) {
+  for (int16_t n : NotchCopiesOf(mark, 0, copies)) {
     NotchEntry k;
     if (!NotchEntryRead(n, k) || k.size == base) continue;
     if (std::find(sizes.begin(), sizes.end(), k.size) == sizes.end()) sizes.push_back(k.size);
@@ -172,31 +174,34 @@ std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base) {
 }
 
 void NotchGroupSizesPlace(int16_t mode, int16_t record, int16_t base,
-                          const NotchEaseTableType& ease) {
+                          const NotchEaseTableType& ease, NotchCopyIndex* given) {
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return;
-  NotchCopyIndexScope copies;
+  std::optional<NotchCopyIndex> own;
+  NotchCopyIndex& copies = NotchCopyIndexOf(given, own);
   std::vector<int16_t> sizes;
   if (mode == kNotchCreate) {
-    sizes = NotchCopySizes(r.blocks[0].chain[0], base);
+    sizes = NotchCopySizes(r.blocks[0].chain[0], base, &copies);
   } else {
     int16_t mark = 0;
     NotchMarkBody body;
     bool backward = false;
-    if (NotchBlockFirstMark(r.blocks[0], mark, body, backward)) sizes = NotchCopySizes(mark, base);
+    if (NotchBlockFirstMark(r.blocks[0], mark, body, backward))
+      sizes = NotchCopySizes(mark, base, &copies);
   }
-  for (int16_t size : sizes) NotchMarksPlace(mode, size, record, NotchEaseRow(ease, size));
+  for (int16_t size : sizes) NotchMarksPlace(mode, size, record, NotchEaseRow(ease, size), &copies);
 }
 
-void NotchGroupMarksDelete(int16_t record) {
+void NotchGroupMarksDelete(int16_t record, NotchCopyIndex* given) {
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return;
-  NotchCopyIndexScope copies;
+  std::optional<NotchCopyIndex> own;
+  const NotchCopyIndex& copies = NotchCopyIndexOf(given, own);
   std::vector<int16_t> doomed;
   for (int q = 0; q < r.blockCount; ++q)
     for (int16_t mark : NotchBlockMarks(r.blocks[q])) {
       if (mark == 0) continue;
-      for (int16_t n : NotchCopiesOf(mark, 0))
+      for (int16_t n : NotchCopiesOf(mark, 0, &copies))
         if (n != mark) doomed.push_back(n);
       doomed.push_back(mark);
     }

@@ -2,7 +2,8 @@
 // block's seam chain in its base size, the stored and the measured spacings
 // of its marks, the reference point of its strokes, the ease its copies
 // carry, and the placement of a whole group in its base size and in every
-// graded size.
+// graded size. Those that ask for copies take the running operation's copy
+// index (`copies`), or none and make their own.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "store/values/value_heap.h"
 
 namespace notches {
+
+class NotchCopyIndex;
 
 // The block's chain elements as element references picked at the end their
 // direction flags name (+1 the start, -1 the end); empty without elements.
@@ -42,19 +45,21 @@ store::ValueHandle NotchStrokePoint(const NotchMarkBody& body, double reach);
 
 // The ease every mark copy carries into the ease table: [size][block][slot]
 // from body offset 36 of the master and each of its copies.
-void NotchEaseCollect(const NotchRecord& r, NotchEaseTableType& ease);
+void NotchEaseCollect(const NotchRecord& r, NotchEaseTableType& ease,
+                      NotchCopyIndex* copies = nullptr);
 
 // The sizes, other than the base size, that hold a copy of the mark.
-std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base);
+std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base,
+                                    const NotchCopyIndex* copies = nullptr);
 
 // The copies of the group's marks placed again in every graded size other
 // than the base size (each with its row of the ease table): mode 0 moves
 // the existing copies, mode 1 makes new ones (sizes found through the
 // copies of the first chain element).
 void NotchGroupSizesPlace(int16_t mode, int16_t record, int16_t base,
-                          const NotchEaseTableType& ease);
+                          const NotchEaseTableType& ease, NotchCopyIndex* copies = nullptr);
 
 // Every mark of the record, every copy of them and the record itself.
-void NotchGroupMarksDelete(int16_t record);
+void NotchGroupMarksDelete(int16_t record, NotchCopyIndex* copies = nullptr);
 
 }  // namespace notches

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <string>
@@ -166,12 +167,12 @@ bool StrokeCrosses(const NotchMarkBody& body, const Crossable* elements, size_t 
 // all the sizes a display walks.
 using CopyTable = std::unordered_map<int16_t, std::vector<std::pair<int16_t, NotchEntry>>>;
 
-CopyTable CopyTableOf(const std::vector<int16_t>& masters) {
+CopyTable CopyTableOf(const std::vector<int16_t>& masters, const NotchCopyIndex& index) {
   CopyTable table;
   for (int16_t m : masters) {
     if (table.count(m) != 0) continue;
     std::vector<std::pair<int16_t, NotchEntry>>& copies = table[m];
-    for (int16_t c : NotchCopiesOf(m, 0)) {
+    for (int16_t c : NotchCopiesOf(m, 0, &index)) {
       NotchEntry k;
       if (NotchEntryRead(c, k)) copies.push_back({c, k});
     }
@@ -426,11 +427,11 @@ BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16
   return out;
 }
 
-GroupShown GroupShownBuild(const NotchRecord& r) {
-  NotchCopyIndexScope copies;
+GroupShown GroupShownBuild(const NotchRecord& r, const NotchCopyIndex* given) {
+  std::optional<NotchCopyIndex> own;
   GroupShown g;
   g.masters = MastersOf(r);
-  const CopyTable table = CopyTableOf(g.masters);
+  const CopyTable table = CopyTableOf(g.masters, given != nullptr ? *given : own.emplace());
   for (int16_t size : SizesOf(table)) {
     SizeShown s;
     s.size = size;
@@ -553,7 +554,8 @@ int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
   return StrokeCrosses(body, list.data(), list.size()) ? int16_t{0} : int16_t{1};
 }
 
-int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
+int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom,
+                       const NotchCopyIndex* copies) {
   display::RubberBandErase(display::kBatchHoldElement);
   NotchEntry k;
   if (!NotchEntryRead(element, k) || !k.Live()) return 1;
@@ -585,7 +587,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   if (found == cache.groups.end()) {
     NotchRecord r;
     if (k.kind != kNotchDefKind || !NotchRecordRead(element, r)) return 1;
-    found = cache.groups.emplace(element, GroupShownBuild(r)).first;
+    found = cache.groups.emplace(element, GroupShownBuild(r, copies)).first;
   }
   const GroupShown& group = found->second;
   const bool zoom = noZoom == 0;

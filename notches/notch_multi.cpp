@@ -189,7 +189,7 @@ void NotchMultiSumsCompute(NotchMultiValues& v) {
 
 int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
                           const ValueHandle chains[4], const std::vector<int16_t> existing[4],
-                          const NotchEaseTableType& ease, int16_t base) {
+                          const NotchEaseTableType& ease, int16_t base, NotchCopyIndex* copies) {
   const bool four = Given(chains[2]) && Given(chains[3]);
   const int16_t blocks = four ? 4 : 2;
   NotchMultiValues v;
@@ -293,7 +293,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
     NotchPositionsCompute(b, create ? kNotchCreate : kNotchRewrite, 2, chains[q],
                           create ? std::vector<int16_t>{} : existing[q], references[q], v.shorts[0],
                           v.shorts[3], strokes, spacings[q], easeRow + q * 5,
-                          static_cast<int16_t>(q + 1));
+                          static_cast<int16_t>(q + 1), NotchAngleCarryTables{}, copies);
     const float* row = v.floats + kMultiRowOfBlock[q] * 8;
     const bool second = q % 2 == 1;
     for (int i = 0; i < std::min<int>(b.forwardCount, 5); ++i) {
@@ -309,8 +309,8 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
     b.followMode = v.shorts[5];
     made[q] = b;
   }
-  const int16_t result =
-      NotchDefStore(create ? kNotchStoreCreate : int16_t{0}, blocks, create ? 0 : record, made);
+  const int16_t result = NotchDefStore(create ? kNotchStoreCreate : int16_t{0}, blocks,
+                                       create ? 0 : record, made, copies);
   if (result == 0 && create) {
     // No record owns the marks just made: they go again.
     for (int q = 0; q < blocks; ++q)
@@ -319,7 +319,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   if (result != 0 && create && masterFlag == 1 && record == 0) {
     NotchEntry first;
     NotchEntryRead(made[0].chain[0], first);
-    NotchGroupSizesPlace(kNotchCreate, result, first.size, ease);
+    NotchGroupSizesPlace(kNotchCreate, result, first.size, ease, copies);
   }
   // A group placed again where it lies (no form shown, nothing written)
   // leaves the picture as it is.

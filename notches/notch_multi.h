@@ -11,6 +11,8 @@
 
 namespace notches {
 
+class NotchCopyIndex;
+
 // The values of the pair and four-seam forms and of their settings files
 // (50 floats, no records, 9 shorts). Floats: six rows of eight (seam 1,
 // seam 2, ease of pair 1, seam 3, seam 4, ease of pair 2; each: length, five
@@ -37,11 +39,12 @@ void NotchMultiSumsCompute(NotchMultiValues& v);
 // 2 the stored values without form, below 0 as 0 with the quick defaults.
 // chains: four list values (3 and 4 empty for a pair); existing: each
 // block's marks (forward then backward). ease: the command's ease table,
-// whose row of size `base` the masters take. The record stored, 0 when
+// whose row of size `base` the masters take. copies: the copy index of a
+// regeneration that places the group, or none. The record stored, 0 when
 // nothing was stored.
 int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
                           const store::ValueHandle chains[4],
                           const std::vector<int16_t> existing[4], const NotchEaseTableType& ease,
-                          int16_t base);
+                          int16_t base, NotchCopyIndex* copies = nullptr);
 
 }  // namespace notches

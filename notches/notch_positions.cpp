@@ -51,13 +51,13 @@ PointF AxisTurn(PointF s, PointF p, bool horizontal) {
 }
 
 // The reference element of a subtype-4 block in the current grading size.
-ValueHandle ReferenceInSize(int16_t reference) {
+ValueHandle ReferenceInSize(int16_t reference, const NotchCopyIndex* copies) {
   NotchEntry k;
   if (!NotchEntryRead(reference, k) || k.kind < 1 || k.kind > 100) return store::ValueEmpty();
   const int16_t size = store::DrawAttrsCurrent().size;
   int16_t element = reference;
   if (k.size != size) {
-    element = NotchCopyInSize(reference, size);
+    element = NotchCopyInSize(reference, size, copies);
     if (element == 0) return store::ValueEmpty();
   }
   return geometry::ElementRefValueMake(1, 0, element, 0, 0);
@@ -66,8 +66,8 @@ ValueHandle ReferenceInSize(int16_t reference) {
 // Subtype 4: the stroke along the reference element through its first
 // crossing with the chain. false when there is none.
 bool CrossingStroke(const NotchDefBlock& block, ValueHandle chain, ValueHandle reference,
-                    const float strokes[2], NotchMarkBody& body) {
-  const ValueHandle r = ReferenceInSize(block.ReferenceElement());
+                    const float strokes[2], NotchMarkBody& body, const NotchCopyIndex* copies) {
+  const ValueHandle r = ReferenceInSize(block.ReferenceElement(), copies);
   if (store::ValueIsEmpty(r)) return false;
   const ValueHandle middle = geometry::ElementMidPoint(r);
   PointF x{};
@@ -97,8 +97,8 @@ bool CrossingStroke(const NotchDefBlock& block, ValueHandle chain, ValueHandle r
 // Subtype 5: the stroke on the bisector of the corner where a chain item
 // meets the reference element. false when no item meets it.
 bool CornerStroke(const NotchDefBlock& block, ValueHandle chain, ValueHandle reference,
-                  const float strokes[2], NotchMarkBody& body) {
-  const ValueHandle q = ReferenceInSize(block.ReferenceElement());
+                  const float strokes[2], NotchMarkBody& body, const NotchCopyIndex* copies) {
+  const ValueHandle q = ReferenceInSize(block.ReferenceElement(), copies);
   if (store::ValueIsEmpty(q)) return false;
   PointF ref{};
   const bool hasRef = geometry::ValuePointGet(reference, ref);
@@ -259,7 +259,7 @@ int16_t NotchMarkBuild(const NotchDefBlock& block, int16_t mode, ValueHandle cha
                        int16_t headSize, int16_t headShape, const float strokes[2],
                        const float* positions, const float ease[5], int count,
                        std::vector<int16_t>& made, int16_t signedBlock,
-                       const NotchAngleCarryTables& angles) {
+                       const NotchAngleCarryTables& angles, const NotchCopyIndex* copies) {
   const int16_t subtype = block.Subtype();
   const bool forward = signedBlock > 0;
   const bool crossing = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
@@ -302,9 +302,9 @@ int16_t NotchMarkBuild(const NotchDefBlock& block, int16_t mode, ValueHandle cha
     body.endA = side == 1 ? p1 : p2;
     body.endB = side == 1 ? p2 : p1;
     if (subtype == kNotchSubtypeCrossing) {
-      if (!CrossingStroke(block, chain, reference, strokes, body)) return 1;
+      if (!CrossingStroke(block, chain, reference, strokes, body, copies)) return 1;
     } else if (subtype == kNotchSubtypeCorner) {
-      if (!CornerStroke(block, chain, reference, strokes, body)) return 1;
+      if (!CornerStroke(block, chain, reference, strokes, body, copies)) return 1;
     }
     body.headShape = headShape;
     body.headSize = headSize;
@@ -332,7 +332,7 @@ int16_t NotchPositionsCompute(NotchDefBlock& b, int16_t mode, int16_t orientMode
                               const std::vector<int16_t>& existing, ValueHandle reference,
                               int16_t headSize, int16_t headShape, const float strokes[2],
                               const float spacings[5], const float ease[5], int16_t blockNumber,
-                              const NotchAngleCarryTables& angles) {
+                              const NotchAngleCarryTables& angles, const NotchCopyIndex* copies) {
   const int items = std::min<int>(store::ValueCount(chain), kNotchChainMax);
   b.chainCount = static_cast<int16_t>(items);
   for (int i = 0; i < kNotchChainMax; ++i) b.chain[i] = b.direction[i] = 0;
@@ -359,9 +359,9 @@ int16_t NotchPositionsCompute(NotchDefBlock& b, int16_t mode, int16_t orientMode
   const std::vector<float> fwd = runs.forward;
   int16_t result = 0;
   if (!fwd.empty())
-    result =
-        NotchMarkBuild(b, mode, oriented, existing, reference, headSize, headShape, strokes,
-                       fwd.data(), ease, static_cast<int>(fwd.size()), made, blockNumber, angles);
+    result = NotchMarkBuild(b, mode, oriented, existing, reference, headSize, headShape, strokes,
+                            fwd.data(), ease, static_cast<int>(fwd.size()), made, blockNumber,
+                            angles, copies);
   const size_t forwardMade = made.size();
   if (mode == kNotchCreate) {
     b.forwardCount = static_cast<int16_t>(forwardMade);
@@ -383,7 +383,7 @@ int16_t NotchPositionsCompute(NotchDefBlock& b, int16_t mode, int16_t orientMode
     const ValueHandle reversed = NotchChainReversed(oriented);
     result = NotchMarkBuild(b, mode, reversed, existing, reference, headSize, headShape, strokes,
                             back.data(), ease, static_cast<int>(back.size()), made,
-                            static_cast<int16_t>(-blockNumber), angles);
+                            static_cast<int16_t>(-blockNumber), angles, copies);
   }
   if (mode == kNotchCreate) {
     const size_t backMade = made.size() - forwardMade;

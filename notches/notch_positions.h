@@ -20,6 +20,8 @@
 
 namespace notches {
 
+class NotchCopyIndex;
+
 inline constexpr int16_t kNotchCreate = 1;   // new marks
 inline constexpr int16_t kNotchRewrite = 0;  // the existing marks rewritten
 
@@ -38,14 +40,16 @@ NotchRuns NotchRunsOf(const float spacings[5]);
 // forward then backward, are rewritten). strokes: [0] the end-B half, [1]
 // the end-A half; end A lies on the side of the reference point. ease: the
 // block's five ease values (mode 0 only). angles: the turns the marks made
-// in mode 1 take (a graded copy its master's; none for a new mark). 0; 1
-// when a mark could not be built (the marks built before stay).
+// in mode 1 take (a graded copy its master's; none for a new mark).
+// copies: the running operation's copy index, or none. 0; 1 when a mark
+// could not be built (the marks built before stay).
 int16_t NotchPositionsCompute(NotchDefBlock& block, int16_t mode, int16_t orientMode,
                               store::ValueHandle chain, const std::vector<int16_t>& existing,
                               store::ValueHandle reference, int16_t headSize, int16_t headShape,
                               const float strokes[2], const float spacings[5], const float ease[5],
                               int16_t blockNumber,
-                              const NotchAngleCarryTables& angles = NotchAngleCarryTables{});
+                              const NotchAngleCarryTables& angles = NotchAngleCarryTables{},
+                              const NotchCopyIndex* copies = nullptr);
 
 // Builds `count` marks of the block at the cumulative positions along the oriented
 // chain (forward for a positive block number, on the reversed chain for a
@@ -56,7 +60,8 @@ int16_t NotchMarkBuild(const NotchDefBlock& block, int16_t mode, store::ValueHan
                        int16_t headSize, int16_t headShape, const float strokes[2],
                        const float* positions, const float ease[5], int count,
                        std::vector<int16_t>& made, int16_t signedBlock,
-                       const NotchAngleCarryTables& angles = NotchAngleCarryTables{});
+                       const NotchAngleCarryTables& angles = NotchAngleCarryTables{},
+                       const NotchCopyIndex* copies = nullptr);
 
 // The chain reversed: items in reverse order, each line and curve reversed.
 store::ValueHandle NotchChainReversed(store::ValueHandle oriented);

@@ -94,10 +94,10 @@ struct Taken {
   int16_t mark;
 };
 
-void Recolour(int16_t mark, int16_t colour) {
+void Recolour(int16_t mark, int16_t colour, const NotchCopyIndex& copies) {
   int16_t n = mark;
   store::ElementUpdate(store::kUpdateColour, 1, 0, &n, colour, nullptr, nullptr);
-  for (int16_t copy : NotchCopiesOf(mark, 0)) {
+  for (int16_t copy : NotchCopiesOf(mark, 0, &copies)) {
     NotchEntry k;
     if (copy == mark || !NotchEntryRead(copy, k) || k.kind > 99) continue;
     n = copy;
@@ -107,7 +107,8 @@ void Recolour(int16_t mark, int16_t colour) {
 
 // The marks of one pick list, as the block's list: masters, each noted
 // when it leaves another group.
-void MarksTake(ValueHandle picks, std::vector<int16_t>& marks, std::vector<Taken>& taken) {
+void MarksTake(ValueHandle picks, std::vector<int16_t>& marks, std::vector<Taken>& taken,
+               const NotchCopyIndex& copies) {
   for (ValueHandle item : store::ValueListHandles(picks)) {
     const int16_t mark = MasterOf(ElementOf(item));
     NotchEntry k;
@@ -115,7 +116,7 @@ void MarksTake(ValueHandle picks, std::vector<int16_t>& marks, std::vector<Taken
     if (std::find(marks.begin(), marks.end(), mark) != marks.end()) continue;
     if (k.ownerCode == kOwnerCodeNotch && k.owner != 0) taken.push_back({k.owner, mark});
     marks.push_back(mark);
-    Recolour(mark, store::DrawAttrsCurrent().colour);
+    Recolour(mark, store::DrawAttrsCurrent().colour, copies);
     if (k.size >= 1) store::DrawSizeSet(k.size);
   }
 }
@@ -126,8 +127,9 @@ void Undo(int16_t record, const std::vector<int16_t>& made, const std::vector<Ta
     store::ElementDelete(1, record);
   }
   for (int16_t m : made) store::ElementDelete(1, m);
-  // The picked marks go back to the groups they came from.
-  for (const Taken& t : taken) NotchEntryLinksWrite(t.mark, kOwnerCodeNotch, t.record, -1);
+  // The picked marks go back to the groups they came from (their masters
+  // stay, so no copy index learns anything).
+  for (const Taken& t : taken) NotchEntryLinksWrite(t.mark, kOwnerCodeNotch, t.record, -1, nullptr);
 }
 
 }  // namespace
@@ -162,7 +164,7 @@ ValueHandle NotchMarksFromLines(ValueHandle items, std::vector<int16_t>& sources
     if (!TwoPoints(source, p0, p1, attrs, kind, sc)) continue;
     const int16_t mark = NotchMarkStoreWith(MarkAcross(p0, p1, strokes, quick), attrs);
     if (mark == 0) continue;
-    NotchEntryLinksWrite(mark, 0, 0, mark);
+    NotchEntryLinksWrite(mark, 0, 0, mark, nullptr);
     sources.push_back(source);
     made.push_back(mark);
     out = store::ValueListAppend(out, geometry::ElementRefValueMake(1, 0, mark, 0.0f, 0.0f));
@@ -172,7 +174,7 @@ ValueHandle NotchMarksFromLines(ValueHandle items, std::vector<int16_t>& sources
       if (!TwoPoints(copy, p0, p1, attrs, kind, sc)) continue;
       const int16_t c = NotchMarkStoreWith(MarkAcross(p0, p1, strokes, quick), attrs);
       if (c == 0) continue;
-      NotchEntryLinksWrite(c, 0, 0, mark);
+      NotchEntryLinksWrite(c, 0, 0, mark, nullptr);
       made.push_back(c);
     }
   }
@@ -213,7 +215,7 @@ int16_t NotchQuickCreate(int16_t mode, int16_t blockCount, const ValueHandle* ch
   }
   std::vector<Taken> takenAsMarks;
   int16_t representative = 0;
-  NotchCopyIndexScope copies;
+  NotchCopyIndex copies;
   for (int q = 0; q < blockCount; ++q) {
     NotchDefBlock& b = blocks[q];
     b = NotchDefBlock{};
@@ -240,8 +242,8 @@ int16_t NotchQuickCreate(int16_t mode, int16_t blockCount, const ValueHandle* ch
               : int16_t{-1};
     }
     std::vector<int16_t> fw, bw;
-    MarksTake(lists[q][0], fw, takenAsMarks);
-    MarksTake(lists[q][1], bw, takenAsMarks);
+    MarksTake(lists[q][0], fw, takenAsMarks, copies);
+    MarksTake(lists[q][1], bw, takenAsMarks, copies);
     if (fw.size() > kBlockMarksMax) fw.resize(kBlockMarksMax);
     if (fw.size() + bw.size() > kBlockMarksMax) bw.resize(kBlockMarksMax - fw.size());
     if (fw.empty() && bw.empty()) {
@@ -259,23 +261,24 @@ int16_t NotchQuickCreate(int16_t mode, int16_t blockCount, const ValueHandle* ch
     if (representative == 0) representative = !fw.empty() ? fw[0] : bw[0];
   }
   for (const Taken& t : takenAsMarks) taken.push_back(t);
-  const int16_t record = NotchDefStore(kNotchStoreCreate, blockCount, 0, blocks);
+  const int16_t record = NotchDefStore(kNotchStoreCreate, blockCount, 0, blocks, &copies);
   if (record == 0) {
     Undo(0, made, takenAsMarks);
     return 1;
   }
   if (NotchGroupRegenerate(kRegenQuick,
-                           geometry::ElementRefValueMake(1, 0, representative, 0.0f, 0.0f)) != 0) {
+                           geometry::ElementRefValueMake(1, 0, representative, 0.0f, 0.0f),
+                           &copies) != 0) {
     Undo(record, made, takenAsMarks);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     return 1;
   }
   for (int16_t s : sources) {
-    for (int16_t copy : NotchCopiesOf(s, 0))
+    for (int16_t copy : NotchCopiesOf(s, 0, &copies))
       if (copy != s) store::ElementDelete(1, copy);
     store::ElementDelete(1, s);
   }
-  for (const Taken& t : taken) NotchMarkDetach(t.record, t.mark);
+  for (const Taken& t : taken) NotchMarkDetach(t.record, t.mark, &copies);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }

@@ -34,16 +34,17 @@ void Encode(int16_t blockCount, const NotchDefBlock* blocks, uint8_t* bytes) {
 
 // The master fields of the chain, reference and mark elements and the owner
 // fields of the marks, for a record just stored.
-void MarkElements(int16_t record, int16_t blockCount, const NotchDefBlock* blocks) {
+void MarkElements(int16_t record, int16_t blockCount, const NotchDefBlock* blocks,
+                  NotchCopyIndex* copies) {
   for (int k = 0; k < blockCount; ++k) {
     const NotchDefBlock& b = blocks[k];
     for (int i = 0; i < b.chainCount; ++i)
-      if (b.chain[i] > 0) NotchEntryLinksWrite(b.chain[i], -1, -1, b.chain[i]);
+      if (b.chain[i] > 0) NotchEntryLinksWrite(b.chain[i], -1, -1, b.chain[i], copies);
     const bool reference = b.subtype == kNotchSubtypeCrossing || b.subtype == kNotchSubtypeCorner;
     if (reference && b.ReferenceElement() > 0)
-      NotchEntryLinksWrite(b.ReferenceElement(), -1, -1, b.ReferenceElement());
+      NotchEntryLinksWrite(b.ReferenceElement(), -1, -1, b.ReferenceElement(), copies);
     auto mark = [&](int16_t m) {
-      if (m > 0) NotchEntryLinksWrite(m, kOwnerCodeNotch, record, m);
+      if (m > 0) NotchEntryLinksWrite(m, kOwnerCodeNotch, record, m, copies);
     };
     // The forward slots of subtypes 4 and 5 past the first hold the
     // reference element and side flags, no marks.
@@ -128,8 +129,8 @@ const float* NotchEaseRow(const NotchEaseTableType& table, int16_t size) {
   return table.data() + EaseRowStart(size);
 }
 
-int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
-                      const NotchDefBlock* blocks) {
+int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record, const NotchDefBlock* blocks,
+                      NotchCopyIndex* copies) {
   if (blockCount < 1 || blockCount > kNotchBlocksMax || blocks == nullptr) return record;
   if (!NotchBlocksSound(blockCount, blocks)) return record;
   // One set of buffers for the read of the stored record and the write: the
@@ -151,7 +152,7 @@ int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
     if (store::ElementStore(1, kNotchDefKind, attrs, b.rec.data(), b.aux.data(), &number) != 0 ||
         number == 0)
       return 0;
-    MarkElements(number, blockCount, blocks);
+    MarkElements(number, blockCount, blocks, copies);
     RefIndexAdd(kRefByNumber, number, store::ValueEmpty());
     return number;
   }
@@ -268,12 +269,12 @@ int16_t NotchGroupDelete(int16_t element) {
     store::ElementDelete(1, element);
     return 0;
   }
-  NotchCopyIndexScope copies;
+  const NotchCopyIndex copies;
   // Through a master or a graded copy alike the whole group goes: a copy
   // deleting the masters but keeping the record would leave a record that
   // names deleted marks.
   for (int16_t mark : MarksOf(r)) {
-    for (int16_t copy : NotchCopiesOf(mark, 0))
+    for (int16_t copy : NotchCopiesOf(mark, 0, &copies))
       if (copy != mark) store::ElementDelete(1, copy);
     store::ElementDelete(1, mark);
   }
@@ -282,7 +283,7 @@ int16_t NotchGroupDelete(int16_t element) {
   return 0;
 }
 
-int16_t NotchMarkDetach(int16_t record, int16_t mark) {
+int16_t NotchMarkDetach(int16_t record, int16_t mark, NotchCopyIndex* copies) {
   NotchRecord r;
   if (mark == 0 || !NotchRecordRead(record, r)) return 1;
   bool found = false;
@@ -298,7 +299,7 @@ int16_t NotchMarkDetach(int16_t record, int16_t mark) {
     RefIndexRemove(kRefByNumber, record, store::ValueEmpty());
     store::ElementDelete(1, record);
   } else {
-    NotchDefStore(0, r.blockCount, record, r.blocks);
+    NotchDefStore(0, r.blockCount, record, r.blocks, copies);
   }
   return 0;
 }

@@ -17,6 +17,8 @@
 
 namespace notches {
 
+class NotchCopyIndex;
+
 // A record as read from work file 1.
 struct NotchRecord {
   int16_t blockCount = 0;
@@ -57,9 +59,10 @@ inline constexpr int16_t kNotchStoreCreate = 1;
 // and marks; any other mode rewrites record `record` keeping its attribute
 // block and block count. Returns the record number: the given number when
 // the block count is not 1, 2 or 4 or the blocks are damaged (nothing
-// changed), 0 when the store refused a new record (nothing marked).
-int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
-                      const NotchDefBlock* blocks);
+// changed), 0 when the store refused a new record (nothing marked). The
+// links marked are noted in `copies`, the running operation's copy index.
+int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record, const NotchDefBlock* blocks,
+                      NotchCopyIndex* copies = nullptr);
 
 // Removes deleted (no longer live) element numbers from each block in
 // place: results[k] -1 (no seam element or no mark left: the block is left
@@ -73,8 +76,9 @@ int16_t NotchGroupDelete(int16_t element);
 
 // Clears the mark from the record's mark lists (the zero stays until a
 // compaction); a record left without marks is deleted. 0 when the mark was
-// found, 1 otherwise or when the record is no notch definition.
-int16_t NotchMarkDetach(int16_t record, int16_t mark);
+// found, 1 otherwise or when the record is no notch definition. copies: as
+// for NotchDefStore.
+int16_t NotchMarkDetach(int16_t record, int16_t mark, NotchCopyIndex* copies = nullptr);
 
 // The record of a notch mark: its own owner record, or its master's; 0
 // when neither is a live notch definition.

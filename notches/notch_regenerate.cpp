@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "display/views/view.h"
@@ -78,6 +79,8 @@ struct Group {
   NotchRecord r;
   // The ease of the group's copies in every size, which the placing keeps.
   NotchEaseTableType ease{};
+  // The copy index of the regeneration, which every placing it makes asks.
+  NotchCopyIndex* copies = nullptr;
 };
 
 bool GroupResolve(int16_t mode, ValueHandle markValue, Group& g) {
@@ -115,21 +118,21 @@ void QuickDefaultsSave(const NotchFormValues& v) {
 // In mode -1 with follow mode 1 each size's ease is first measured from the
 // copies that were there.
 void SizesPlace(int16_t mode, int16_t create, int16_t record, int16_t oldRecord,
-                const NotchDefBlock& b, int16_t base, int16_t follow, NotchEaseTableType& ease) {
-  NotchCopyIndexScope copies;
+                const NotchDefBlock& b, int16_t base, int16_t follow, NotchEaseTableType& ease,
+                NotchCopyIndex& copies) {
   std::vector<int16_t> sizes;
   if (create == kNotchCreate) {
-    sizes = NotchCopySizes(b.chain[0], base);
+    sizes = NotchCopySizes(b.chain[0], base, &copies);
   } else {
     int16_t mark = 0;
     NotchMarkBody body;
     bool backward = false;
-    if (NotchBlockFirstMark(b, mark, body, backward)) sizes = NotchCopySizes(mark, base);
+    if (NotchBlockFirstMark(b, mark, body, backward)) sizes = NotchCopySizes(mark, base, &copies);
   }
   for (int16_t size : sizes) {
     if (mode == kRegenQuick && follow == 1)
-      NotchPositionsMeasure(oldRecord, size, NotchEaseRow(ease, size));
-    NotchMarksPlace(create, size, record, NotchEaseRow(ease, size));
+      NotchPositionsMeasure(oldRecord, size, NotchEaseRow(ease, size), &copies);
+    NotchMarksPlace(create, size, record, NotchEaseRow(ease, size), &copies);
   }
 }
 
@@ -141,9 +144,9 @@ int16_t OneBlock(int16_t mode, Group& g) {
     store::DrawSizeSet(g.base);
     const int16_t m = mode < 1 ? mode : int16_t{2};
     if (subtype == kNotchSubtypeCrossing)
-      CrossingLineNotchRun(m, g.record, g.ease);
+      CrossingLineNotchRun(m, g.record, g.ease, g.copies);
     else
-      CornerNotchRun(m, g.record, g.ease);
+      CornerNotchRun(m, g.record, g.ease, g.copies);
     return 0;
   }
   const ValueHandle chain = NotchBlockChain(stored);
@@ -205,7 +208,8 @@ int16_t OneBlock(int16_t mode, Group& g) {
         const ValueHandle other = NotchPickAsk("aijirs0", 1);
         // The group edited keeps its own ease.
         NotchEaseTableType otherEase{};
-        if (!store::ValueIsEmpty(other) && NotchFormValuesRead(other, v, otherEase) == 0) {
+        if (!store::ValueIsEmpty(other) &&
+            NotchFormValuesRead(other, v, otherEase, g.copies) == 0) {
           NotchFormSumsCompute(v);
         }
       } else {
@@ -233,7 +237,7 @@ int16_t OneBlock(int16_t mode, Group& g) {
   NotchPositionsCompute(b, create, 2, chain,
                         create == kNotchCreate ? std::vector<int16_t>{} : NotchBlockMarks(stored),
                         side, v.shorts[0], v.shorts[1], strokes, v.floats + 1,
-                        NotchEaseRow(g.ease, g.base), 1);
+                        NotchEaseRow(g.ease, g.base), 1, NotchAngleCarryTables{}, g.copies);
   // The spacings placed hold any extra spacing the block had.
   for (float& e : b.forwardExtra) e = 0;
   for (float& e : b.backwardExtra) e = 0;
@@ -242,17 +246,19 @@ int16_t OneBlock(int16_t mode, Group& g) {
   b.followMode = v.shorts[3];
   const NotchDefBlock placed = b;
   if (create == kNotchCreate) {
-    const int16_t record = NotchDefStore(kNotchStoreCreate, 1, 0, &placed);
+    const int16_t record = NotchDefStore(kNotchStoreCreate, 1, 0, &placed, g.copies);
     if (record == 0) {
       for (int16_t m : NotchBlockMarks(placed)) store::ElementDelete(1, m);
       return 1;
     }
-    SizesPlace(mode, kNotchCreate, record, g.record, placed, g.base, v.shorts[3], g.ease);
-    NotchGroupMarksDelete(g.record);
+    SizesPlace(mode, kNotchCreate, record, g.record, placed, g.base, v.shorts[3], g.ease,
+               *g.copies);
+    NotchGroupMarksDelete(g.record, g.copies);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
-    NotchDefStore(0, 1, g.record, &placed);
-    SizesPlace(mode, kNotchRewrite, g.record, g.record, placed, g.base, v.shorts[3], g.ease);
+    NotchDefStore(0, 1, g.record, &placed, g.copies);
+    SizesPlace(mode, kNotchRewrite, g.record, g.record, placed, g.base, v.shorts[3], g.ease,
+               *g.copies);
   }
   if (mode == kRegenQuick) QuickDefaultsSave(v);
   return 0;
@@ -347,18 +353,18 @@ int16_t MultiBlock(int16_t mode, Group& g) {
   }
   store::DrawSizeSet(g.base);
   const int16_t result = NotchMultiSeamRun(mode, g.copy ? int16_t{0} : int16_t{1}, g.record, chains,
-                                           existing, g.ease, g.base);
+                                           existing, g.ease, g.base, g.copies);
   if (result == 0) return 1;
   NotchRecord now;
   if (!NotchRecordRead(result, now)) return 1;
   if (result != g.record) {
     SizesPlace(mode, kNotchCreate, result, g.record, now.blocks[0], g.base, FollowOf(now.blocks[0]),
-               g.ease);
-    NotchGroupMarksDelete(g.record);
+               g.ease, *g.copies);
+    NotchGroupMarksDelete(g.record, g.copies);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
     SizesPlace(mode, kNotchRewrite, result, g.record, now.blocks[0], g.base,
-               FollowOf(now.blocks[0]), g.ease);
+               FollowOf(now.blocks[0]), g.ease, *g.copies);
   }
   return 0;
 }
@@ -377,18 +383,20 @@ std::vector<int16_t> NotchGroupRegenerateCalls() {
   return marks;
 }
 
-int16_t NotchGroupRegenerate(int16_t mode, ValueHandle mark) {
+int16_t NotchGroupRegenerate(int16_t mode, ValueHandle mark, NotchCopyIndex* copies) {
   FollowCallRecord(kRegenerateCall, {ElementOf(mark)});
   if (mode == kRegenEdit) NotchListShow(mark);
   Group g;
   if (!GroupResolve(mode, mark, g)) return 1;
   StateKeeper keep;
-  NotchCopyIndexScope copies;
-  NotchEaseCollect(g.r, g.ease);
+  std::optional<NotchCopyIndex> own;
+  g.copies = &NotchCopyIndexOf(copies, own);
+  NotchEaseCollect(g.r, g.ease, g.copies);
   return g.r.blockCount == 1 ? OneBlock(mode, g) : MultiBlock(mode, g);
 }
 
-int16_t NotchFormValuesRead(ValueHandle markValue, NotchFormValues& v, NotchEaseTableType& ease) {
+int16_t NotchFormValuesRead(ValueHandle markValue, NotchFormValues& v, NotchEaseTableType& ease,
+                            NotchCopyIndex* copies) {
   const int16_t mark = ElementOf(markValue);
   NotchEntry k;
   if (mark == 0 || !NotchEntryRead(mark, k) || k.kind != kNotchMarkKind) return 1;
@@ -432,7 +440,7 @@ int16_t NotchFormValuesRead(ValueHandle markValue, NotchFormValues& v, NotchEase
   NotchRecord single;
   single.blockCount = 1;
   single.blocks[0] = b;
-  NotchEaseCollect(single, ease);
+  NotchEaseCollect(single, ease, copies);
   return 0;
 }
 

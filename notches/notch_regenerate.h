@@ -12,6 +12,8 @@
 
 namespace notches {
 
+class NotchCopyIndex;
+
 // The modes of NotchGroupRegenerate.
 inline constexpr int16_t kRegenQuick = -1;   // the notch form, then the quick defaults saved
 inline constexpr int16_t kRegenEdit = 0;     // the group edited in its forms
@@ -23,8 +25,10 @@ inline constexpr int16_t kRegenMeasure = 3;  // the spacings measured from the m
 // a master mark or a graded copy) again in its base size and in every
 // graded size, each copy keeping its ease. 0 when the group was placed
 // again; 1 when nothing was done (no notch mark, no group, follow mode 1 in
-// mode 1, cancelled, no side point).
-int16_t NotchGroupRegenerate(int16_t mode, store::ValueHandle mark);
+// mode 1, cancelled, no side point). copies: the copy index of an
+// operation that regenerates inside its own run, or none (it makes its own).
+int16_t NotchGroupRegenerate(int16_t mode, store::ValueHandle mark,
+                             NotchCopyIndex* copies = nullptr);
 
 // The marks the regeneration was asked for, in order, as the follow-up's
 // call log holds them since it was last reset (FollowCallsReset): the
@@ -36,6 +40,7 @@ std::vector<int16_t> NotchGroupRegenerateCalls();
 // ease table is cleared and filled from the copies of the block holding
 // the mark. 1, values untouched, for no notch mark of work file 1 or a mark
 // in no block of a notch definition.
-int16_t NotchFormValuesRead(store::ValueHandle mark, NotchFormValues& v, NotchEaseTableType& ease);
+int16_t NotchFormValuesRead(store::ValueHandle mark, NotchFormValues& v, NotchEaseTableType& ease,
+                            NotchCopyIndex* copies = nullptr);
 
 }  // namespace notches

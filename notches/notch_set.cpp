@@ -80,7 +80,7 @@ int16_t NotchSetRun(ValueHandle given) {
       const ValueHandle item = store::ValueListItems(chain, i, i);
       const int16_t element = MasterOf(ElementOf(item));
       b.chain[i - 1] = element;
-      NotchEntryLinksWrite(element, -1, -1, element);
+      NotchEntryLinksWrite(element, -1, -1, element, nullptr);
       ValueHandle sv, ev;
       PointF s{}, e{}, pick{};
       geometry::ValueEndPoints(item, sv, ev, s, e);

@@ -56,7 +56,7 @@ int16_t LineStore(PointF a, PointF b, const int16_t* attrs, store::ElementScratc
   sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
   int16_t n = 0;
   if (store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n) != 0) return 0;
-  NotchEntryLinksWrite(n, 0, 0, 0);
+  NotchEntryLinksWrite(n, 0, 0, 0, nullptr);
   return n;
 }
 
@@ -99,7 +99,7 @@ void Ordered(std::vector<Element>& list, const Element& e, double Element::*meas
 }
 
 void Mark(const Element& e, int16_t code, int16_t part) {
-  NotchEntryLinksWrite(e.number, code, part, -1);
+  NotchEntryLinksWrite(e.number, code, part, -1, nullptr);
 }
 
 // Filter 1: every line becomes a notch mark of no group, then the lines go.
@@ -113,7 +113,7 @@ void LinesToMarks(const std::vector<Element>& lines) {
     body.headSize = 4;
     body.markCode = 1;
     const int16_t mark = NotchMarkStoreWith(body, l.attrs);
-    if (mark != 0) NotchEntryLinksWrite(mark, 0, 0, mark);
+    if (mark != 0) NotchEntryLinksWrite(mark, 0, 0, mark, nullptr);
   }
   for (const Element& l : lines) store::ElementDelete(1, l.number);
 }
@@ -224,7 +224,7 @@ std::vector<int16_t> NotchMarksRelease(int16_t /*mode*/, int16_t element) {
   auto alone = [&]() -> std::vector<int16_t> {
     const int16_t line = NotchMarkToLine(element);
     store::ElementDelete(1, element);
-    if (line != 0) NotchEntryLinksWrite(line, -1, -1, line);
+    if (line != 0) NotchEntryLinksWrite(line, -1, -1, line, nullptr);
     return line == 0 ? std::vector<int16_t>{} : std::vector<int16_t>{line};
   };
   if (record == 0 || !NotchRecordRead(record, r)) return alone();
@@ -255,8 +255,8 @@ std::vector<int16_t> NotchMarksRelease(int16_t /*mode*/, int16_t element) {
   if (masterLine != 0) lines.push_back(masterLine);
   store::ElementDelete(1, master);
   {
-    NotchCopyIndexScope copies;
-    for (int16_t copy : NotchCopiesOf(master, 0)) {
+    const NotchCopyIndex copies;
+    for (int16_t copy : NotchCopiesOf(master, 0, &copies)) {
       NotchEntry c;
       if (copy == master || !NotchEntryRead(copy, c) || c.kind != kNotchMarkKind) continue;
       const int16_t line = NotchMarkToLine(copy);
@@ -290,7 +290,7 @@ std::vector<int16_t> NotchMarksRelease(int16_t /*mode*/, int16_t element) {
     NotchDefStore(0, r.blockCount, record, r.blocks);
   }
   for (int16_t line : lines)
-    NotchEntryLinksWrite(line, -1, -1, masterLine != 0 ? masterLine : line);
+    NotchEntryLinksWrite(line, -1, -1, masterLine != 0 ? masterLine : line, nullptr);
   return lines;
 }
 
@@ -303,7 +303,7 @@ int16_t NotchSymbolAttributesSet(int16_t type, int16_t filter, ValueHandle selec
     if (k.kind == kNotchMarkKind)
       NotchMarksRelease(1, n);
     else if (Recognised(filter, k.ownerCode))
-      NotchEntryLinksWrite(n, 0, 0, -1);
+      NotchEntryLinksWrite(n, 0, 0, -1, nullptr);
   }
   return 0;
 }

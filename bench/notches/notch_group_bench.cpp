@@ -128,17 +128,29 @@ void BM_FullRedraw(benchmark::State& state) {
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
 // One group: five forward marks on the chain, the record, the copies in
-// sizes 2..20. The group is deleted again outside the timing.
+// sizes 2..20. The group is deleted again outside the timing. A deleted
+// element keeps its number, so each group uses up about a hundred of the
+// store's numbers for good: when fewer than two groups' worth are left, the
+// pattern is made afresh outside the timing.
 void BM_NotchGroupCreate(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
   store::ValueHeapSlot(1, 30);
   for (auto _ : state) {
+    const int32_t before = store::WorkFileSlot(1).elementCount;
     store::ValueHeapSlot(2, 30);
     const int16_t record = GroupMake(0);
     notches::NotchRecord r;
-    notches::NotchRecordRead(record, r);
+    if (record <= 0 || !notches::NotchRecordRead(record, r)) {
+      state.SkipWithError("no group made");
+      break;
+    }
     state.PauseTiming();
     notches::NotchGroupDelete(r.blocks[0].forward[0]);
+    const int32_t used = store::WorkFileSlot(1).elementCount - before;
+    if (store::WorkFileSlot(1).elementCount + 2 * used > store::kStoreLimit) {
+      PatternMake();
+      store::ValueHeapSlot(1, 30);
+    }
     state.ResumeTiming();
   }
   ViewClose(window);

@@ -266,7 +266,7 @@ TEST_F(NotchRecordTest, DetachingTheLastMarkDeletesTheRecord) {
   EXPECT_FALSE(Entry(record).Live());
 }
 
-// While a copy index is open, the copies of a master are what a walk over
+// With a copy index, the copies of a master are what a walk over
 // every entry finds, before and after entries change under the index: a
 // copy moved to another size, a copy deleted, a copy linked anew.
 TEST_F(NotchRecordTest, TheCopyIndexAnswersAsTheWalkWhileEntriesChange) {
@@ -276,10 +276,10 @@ TEST_F(NotchRecordTest, TheCopyIndexAnswersAsTheWalkWhileEntriesChange) {
   std::map<int16_t, std::vector<int16_t>> before;
   for (int16_t size : {0, 1, 2, 3, 4}) before[size] = walk(size);
   ASSERT_EQ(before[0].size(), 3u);
-  const notches::NotchCopyIndexScope index;
+  notches::NotchCopyIndex index;
   auto same = [&](const char* step) {
     for (int16_t size : {0, 1, 2, 3, 4}) {
-      std::vector<int16_t> answer = notches::NotchCopiesOf(master, size);
+      std::vector<int16_t> answer = notches::NotchCopiesOf(master, size, &index);
       std::vector<int16_t> walked;
       for (int16_t n = 1; n <= notches::NotchElementCount(); ++n)
         if (Entry(n).Live() && Entry(n).master == master && (size == 0 || Entry(n).size == size))
@@ -289,14 +289,34 @@ TEST_F(NotchRecordTest, TheCopyIndexAnswersAsTheWalkWhileEntriesChange) {
   };
   same("unchanged");
   for (int16_t size : {0, 1, 2, 3, 4})
-    EXPECT_EQ(notches::NotchCopiesOf(master, size), before[size]);
+    EXPECT_EQ(notches::NotchCopiesOf(master, size, &index), before[size]);
   int16_t moved = seam.lines.at(3)[0];
   ASSERT_EQ(store::ElementUpdate(store::kUpdateSize, 1, 0, &moved, 2, nullptr, nullptr), 0);
   same("a copy moved to size 2");
   ASSERT_EQ(store::ElementDelete(1, seam.lines.at(4)[0]), 0);
   same("a copy deleted");
-  notches::NotchEntryLinksWrite(seam.lines.at(4)[1], -1, -1, master);
+  notches::NotchEntryLinksWrite(seam.lines.at(4)[1], -1, -1, master, &index);
   same("an element linked as a copy");
+}
+
+// A record stored and a mark detached inside an operation that holds a copy
+// index: the masters the store links (chain element and marks, each its own
+// master) are found through the index handed to it, as a walk finds them.
+TEST_F(NotchRecordTest, ARecordStoredWithTheOperationsIndexKeepsItUp) {
+  const int16_t a = Line({0, 0}, {10, 0}, 1, 0);
+  const int16_t m1 = Mark(2), m2 = Mark(5);
+  notches::NotchCopyIndex index;
+  for (int16_t n : {a, m1, m2}) EXPECT_TRUE(notches::NotchCopiesOf(n, 0, &index).empty()) << n;
+  notches::NotchDefBlock block = Block({a}, {m1}, {m2});
+  block.blockCount = 1;
+  const int16_t record = notches::NotchDefStore(notches::kNotchStoreCreate, 1, 0, &block, &index);
+  ASSERT_GT(record, 0);
+  for (int16_t n : {a, m1, m2}) {
+    EXPECT_EQ(notches::NotchCopiesOf(n, 0, &index), std::vector<int16_t>{n}) << n;
+    EXPECT_EQ(notches::NotchCopiesOf(n, 0), std::vector<int16_t>{n}) << n;
+  }
+  EXPECT_EQ(notches::NotchMarkDetach(record, m1, &index), 0);
+  EXPECT_EQ(notches::NotchCopiesOf(m2, 0, &index), std::vector<int16_t>{m2});
 }
 
 }  // namespace
