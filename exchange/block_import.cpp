@@ -189,10 +189,10 @@ bool DxfBlockMakeBegin(ImportRun& run, int16_t n, int16_t record) {
   return DxfBlockHeaderRead(nullptr) == kReadDone;
 }
 
-std::vector<int16_t> DxfBlockMarkMake(const ImportRun& run,
-                                      const std::function<std::vector<int16_t>()>& make) {
+std::vector<int16_t> DxfMarkMakeInSize(int16_t size,
+                                       const std::function<std::vector<int16_t>()>& make) {
   const store::DrawAttrs saved = store::DrawAttrsCurrent();
-  store::DrawAttrsCurrent().size = run.size;
+  store::DrawAttrsCurrent().size = size;
   store::DrawAttrsCurrent().colour = kDxfPieceColour;
   std::vector<int16_t> made = make();
   store::DrawAttrsCurrent() = saved;

@@ -106,10 +106,10 @@ struct ImportRun {
 };
 
 // Grain lines and drill marks are made by editing operations, which store
-// in the drawing's current size and colour: the block's size and the piece
+// in the drawing's current size and colour: the given size and the piece
 // colour are in force during the call, restored after. What it made.
-std::vector<int16_t> DxfBlockMarkMake(const ImportRun& run,
-                                      const std::function<std::vector<int16_t>()>& make);
+std::vector<int16_t> DxfMarkMakeInSize(int16_t size,
+                                       const std::function<std::vector<int16_t>()>& make);
 
 // A variant's import road.
 struct DxfImportRoad {

@@ -189,7 +189,7 @@ void LineMake(const ImportRun& run, int16_t pass) {
     const ExchangeHooks& hooks = ExchangeHooksGet();
     if (!hooks.grainLine) return;
     for (const int16_t made :
-         DxfBlockMarkMake(run, [&] { return hooks.grainLine(ends[0], ends[1]); }))
+         DxfMarkMakeInSize(run.size, [&] { return hooks.grainLine(ends[0], ends[1]); }))
       DxfCreatedElements(kCreatedAdd, made);
   } else if (e.layer == kLayerInternal || e.layer == kLayerMirror || e.layer == kLayerSew) {
     DxfLineStore(run, ends[0], ends[1], 0);
@@ -210,7 +210,7 @@ void PointMake(const ImportRun& run, int16_t pass) {
   if (!hooks.drillMark) return;
   const float diameter = Exchange().options.drillSize;
   for (const int16_t made :
-       DxfBlockMarkMake(run, [&] { return hooks.drillMark(centre, diameter); }))
+       DxfMarkMakeInSize(run.size, [&] { return hooks.drillMark(centre, diameter); }))
     DxfCreatedElements(kCreatedAdd, made);
 }
 

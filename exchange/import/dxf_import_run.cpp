@@ -15,6 +15,7 @@
 #include "display/draw/redraw_modes.h"
 #include "display/views/sizes_show_modes.h"
 #include "display/views/view.h"
+#include "exchange/block_import.h"
 #include "exchange/import/dxf_import_dialog.h"
 #include "exchange/import/dxf_import_read.h"
 #include "exchange/exchange_command.h"
@@ -520,16 +521,14 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
       }
       if (role == (tiip ? 3 : 7)) {
         const ExchangeHooks& hooks = ExchangeHooksGet();
-        const store::DrawAttrs saved = store::DrawAttrsCurrent();
-        store::DrawAttrsCurrent().size = size;
-        store::DrawAttrsCurrent().colour = kColourPlain;
         if (hooks.grainLine) {
-          for (int16_t e : hooks.grainLine(
-                   {static_cast<float>(r.points[0].x), static_cast<float>(r.points[0].y)},
-                   {static_cast<float>(r.points[1].x), static_cast<float>(r.points[1].y)}))
+          const geometry::PointF a{static_cast<float>(r.points[0].x),
+                                   static_cast<float>(r.points[0].y)};
+          const geometry::PointF b{static_cast<float>(r.points[1].x),
+                                   static_cast<float>(r.points[1].y)};
+          for (int16_t e : DxfMarkMakeInSize(size, [&] { return hooks.grainLine(a, b); }))
             DxfCreatedElements(kCreatedAdd, e);
         }
-        store::DrawAttrsCurrent() = saved;
         break;
       }
       if (tiip && (role == 10 || role == 11)) {
@@ -559,15 +558,12 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
     case kEntPoint:
       if (plain || role != (tiip ? 9 : 13)) break;
       if (o.checkShapes) CheckShape(size, {r.points[0]}, true);
-      if (ExchangeHooksGet().drillMark) {
-        const store::DrawAttrs saved = store::DrawAttrsCurrent();
-        store::DrawAttrsCurrent().size = size;
-        store::DrawAttrsCurrent().colour = kColourPlain;
-        for (int16_t e : ExchangeHooksGet().drillMark(
-                 {static_cast<float>(r.points[0].x), static_cast<float>(r.points[0].y)},
-                 o.drillDiameter))
+      if (const ExchangeHooks& hooks = ExchangeHooksGet(); hooks.drillMark) {
+        const geometry::PointF centre{static_cast<float>(r.points[0].x),
+                                      static_cast<float>(r.points[0].y)};
+        for (int16_t e :
+             DxfMarkMakeInSize(size, [&] { return hooks.drillMark(centre, o.drillDiameter); }))
           DxfCreatedElements(kCreatedAdd, e);
-        store::DrawAttrsCurrent() = saved;
       }
       break;
     case kEntPolyline: Polyline(size, r); break;

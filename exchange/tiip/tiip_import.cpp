@@ -182,7 +182,7 @@ void DrillMake(const ImportRun& run, PointF centre) {
   if (!hooks.drillMark) return;
   const float diameter = Exchange().options.drillSize;
   for (const int16_t made :
-       DxfBlockMarkMake(run, [&] { return hooks.drillMark(centre, diameter); }))
+       DxfMarkMakeInSize(run.size, [&] { return hooks.drillMark(centre, diameter); }))
     Listed(made);
 }
 
@@ -217,7 +217,7 @@ void LineMake(ImportRun& run, int16_t pass) {
       const ExchangeHooks& hooks = ExchangeHooksGet();
       if (!hooks.grainLine) return;
       const std::vector<int16_t> made =
-          DxfBlockMarkMake(run, [&] { return hooks.grainLine(ends[0], ends[1]); });
+          DxfMarkMakeInSize(run.size, [&] { return hooks.grainLine(ends[0], ends[1]); });
       if (!made.empty()) s.blocks[static_cast<size_t>(run.block)].grainLine = made.back();
       return;
     }
